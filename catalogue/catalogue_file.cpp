@@ -1,0 +1,41 @@
+#include "catalogue/catalogue_file.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "catalogue/os_file.h"
+#include "core/errors.h"
+
+namespace diz {
+
+void LoadCatalogue(Catalogue& cat, const std::string& path) {
+  std::array<std::byte, Catalogue::kBytes> image;
+  std::size_t got = 0;
+  if (!os::ReadWritableFile(path, image.data(), image.size(), got)) {
+    cat = dvi_;
+    return;
+  }
+  for (int k = 1; k <= SAM40; ++k) {
+    const std::size_t begin = static_cast<std::size_t>(k - 1) * sizeof(tdvidiz);
+    const std::size_t have = got > begin ? std::min(got - begin, sizeof(tdvidiz)) : 0;
+    std::memcpy(&cat.slot(k), image.data() + begin, have);
+    if (have < sizeof(tdvidiz)) {
+      throw IoError(path, "read",
+                    "file ends inside record " + std::to_string(k) + " of " +
+                        std::to_string(SAM40) + " (" + std::to_string(got) + " of " +
+                        std::to_string(Catalogue::kBytes) + " bytes)");
+    }
+  }
+}
+
+void SaveCatalogue(const Catalogue& cat, const std::string& path) {
+  std::array<std::string_view, SAM40> records;
+  for (int k = 1; k <= SAM40; ++k) {
+    records[static_cast<std::size_t>(k - 1)] =
+        std::string_view(reinterpret_cast<const char*>(&cat.slot(k)), sizeof(tdvidiz));
+  }
+  os::ReplaceFile(path, records);
+}
+
+}  // namespace diz

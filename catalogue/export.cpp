@@ -1,0 +1,55 @@
+#include "catalogue/export.h"
+
+#include <array>
+#include <string_view>
+
+#include "catalogue/os_file.h"
+
+namespace diz {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> kHeader = {
+    " unit diz0;", "  ", "interface", " uses functions,DIZELTYPE;", "   ", " const",
+    " dvi_:array[1..SAM40] of tdvidiz=("};
+constexpr std::array<std::string_view, 4> kTrailer = {"   ", "   implementation   ", "   ",
+                                                      "  end."};
+constexpr std::string_view kEol = "\r\n";
+
+}  // namespace
+
+std::string SourceTableText(const Catalogue& cat, char sep) {
+  std::string out;
+  out.reserve(6144);
+  for (std::string_view line : kHeader) out.append(line).append(kEol);
+  for (int k = 1; k <= SAM40; ++k) {
+    const tdvidiz& r = cat.slot(k);
+    out += "(nazv:'";
+    out += SlotName(r);
+    out += "';obor0:";
+    out += FormatNum(r.obor0, sep);
+    out += ";moch0:";
+    out += FormatNum(r.moch0, sep);
+    out += ";DD:";
+    out += FormatNum(r.DD, sep);
+    out += ";SS:";
+    out += FormatNum(r.SS, sep);
+    out += ";mat:";
+    out += FormatInt(r.mat);
+    out += ";bb:";
+    out += FormatInt(r.bb);
+    out += ')';
+    out += k < SAM40 ? "," : ");";
+    out.append(kEol);
+  }
+  for (std::string_view line : kTrailer) out.append(line).append(kEol);
+  return out;
+}
+
+void WriteSourceTable(const Catalogue& cat, const std::string& path, char sep) {
+  const std::string text = SourceTableText(cat, sep);
+  const std::string_view chunk = text;
+  os::ReplaceFile(path, std::span(&chunk, 1));
+}
+
+}  // namespace diz

@@ -1,0 +1,89 @@
+// Tdiz: the engine model. Holds one engine's inputs and load, computes its
+// dimensions, material coefficient, moment of inertia, time constants and
+// coefficients, and carries the calibration to the reference engine (slot 6 of
+// the working catalogue at 50 % load: ship time constant 200, engine time
+// constant 5).
+//
+// Arithmetic: every operation in 80-bit extended precision, evaluated in the
+// order written; every stored field and the torque terms M and M' are rounded
+// to double at that moment. The 15th digit of the report depends on it.
+//
+// Example, on the built-in catalogue:
+//   Tdiz diz;
+//   diz.Calibrate();                       // k_mom 22.1642560256858, k_tdv 0.0539748078242381
+//   diz.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
+//   diz.Recalc();                          // t_sud 267.362221581323, t_dv 9.70698746784768,
+//                                          // k_nagr 7.79545454545455
+// Errors: ZeroDivideError, InvalidOpError (0/0), OverflowError (a value beyond
+// the double range when stored). The failing step and all later ones leave
+// their fields unchanged; earlier steps keep their new values.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "catalogue/record.h"
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the engine model needs 80-bit extended long double (x87)");
+
+namespace diz {
+
+// Every input and result the model gives out, in the order of GetData.
+struct EngineValues {
+  std::string nazv;
+  double obor0 = 0, moch0 = 0, DD = 0, SS = 0;
+  std::uint8_t mat = 0, bb = 0, grup = 0;
+  double rad_kr = 0, rast_cil = 0, dl_shat = 0, k_mat = 0, mom_in = 0, t_sud = 0, t_dv = 0,
+         k_samoreg = 0, k_nagr = 0;
+};
+
+class Tdiz {
+ public:
+  // Takes the reference engine from slot 6 of cat (the working catalogue by
+  // default) and fixes k_mom and k_tdv. The name is not copied.
+  void Calibrate(const Catalogue& cat = dvi);
+
+  void SetData(const std::string& nazv, std::uint8_t mat, double obor0, double moch0, double DD,
+               double SS, std::uint8_t bb, std::uint8_t grup);
+
+  void Recalc();
+
+  void GetData(std::string& nazv, double& obor0, double& moch0, double& DD, double& SS,
+               std::uint8_t& mat, std::uint8_t& bb, std::uint8_t& grup, double& rad_kr,
+               double& rast_cil, double& dl_shat, double& k_mat, double& mom_in, double& t_sud,
+               double& t_dv, double& k_samoreg, double& k_nagr) const;
+  void GetData(EngineValues& v) const;
+
+  // Calibration factors, for tests and diagnostics; the window never reads them.
+  double t_sud0_value() const { return t_sud0; }
+  double k_mom_value() const { return k_mom; }
+  double k_tdv_value() const { return k_tdv; }
+
+ private:
+  void SharedSteps();
+
+  std::string nazv;
+  double obor0 = 0;
+  double moch0 = 0;
+  double DD = 0;
+  double SS = 0;
+  std::uint8_t mat = 0;
+  std::uint8_t bb = 0;
+  std::uint8_t grup = 0;
+  double rad_kr = 0;
+  double rast_cil = 0;
+  double dl_shat = 0;
+  double k_mat = 0;
+  double mom_in = 0;
+  double t_sud0 = 0;
+  double t_sud = 0;
+  double t_dv = 0;
+  double k_samoreg = 0;
+  double k_nagr = 0;
+  double k_mom = 0;
+  double k_tdv = 0;
+};
+
+}  // namespace diz

@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "ui/numtext.h"
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C");
+  diz::SetDecimalSep('.');
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

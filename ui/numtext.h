@@ -1,0 +1,49 @@
+// Numbers to texts and back, the same everywhere in the program: the report, the
+// edit fields and the exported source table.
+//
+// Worked example (separator "."):
+//   FormatNum(1.0 / 3)          == "0.333333333333333"
+//   FormatNum(0.00001)          == "1E-5"
+//   FormatNum(1234567890123445) == "1.23456789012345E15"   (half away from zero)
+//   ReadNum("12,50 kW")         == 12.5                    (any non-digit is the mark)
+//   ReadNum("1e5")              == 1.5                     (digits after the mark join)
+//   ParseInt("$1F")             == 31
+//   ParseInt("1.5")             throws ConvertError("'1.5' is not a valid integer value")
+//   FormatInt(-5)               == "-5"
+//
+// Texts are Windows-1251 bytes. The decimal separator is one character; every
+// function takes it as a parameter whose default is the process-wide DecimalSep().
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace diz {
+
+// The process-wide decimal separator, "." until SetDecimalSep says otherwise.
+// Only the window's thread reads or changes it.
+char DecimalSep();
+void SetDecimalSep(char sep);
+
+// Reads a typed real tolerantly: the digits at the very start (after one leading
+// "-") are the integer part, every digit after the first non-digit is the
+// fraction, everything else is ignored. Never rejects a text; throws
+// OverflowError beyond the double range and ConvertError when the digits form a
+// number beyond the extended range (4,933 digits and more).
+double ReadNum(std::string_view text, char sep = DecimalSep());
+
+// Writes a double in the general format: at most 15 significant digits, fixed
+// layout for 1E-4 <= |v| < 1E15 after rounding, otherwise d.dddE[-]x. "INF",
+// "-INF", "NAN"; both zeros give "0". Never fails.
+std::string FormatNum(double v, char sep = DecimalSep());
+
+// Plain decimal, "-" for negatives.
+std::string FormatInt(std::int32_t v);
+
+// Strict 32-bit integer: leading blanks, one sign, decimal digits or a hex
+// number ("$", "x", "X", "0x", "0X" prefix), nothing after. Throws ConvertError
+// whose message quotes the text exactly as passed.
+std::int32_t ParseInt(std::string_view text);
+
+}  // namespace diz
