@@ -211,3 +211,27 @@ TEST(NumText, ParseIntTable) {
 
 }  // namespace
 }  // namespace diz
+
+namespace diz {
+namespace {
+
+TEST_P(BothSeparators, ShownValuesReadBackWithTheirExponent) {
+  const char sep = GetParam();
+  for (double v : {0.00001, 1.5e20, -1.5e-7, 1e15, 123.456, 4.94065645841247e-324, 0.0, 1e300}) {
+    const std::string shown = FormatNum(v, sep);
+    EXPECT_EQ(ReadShownNum(shown, sep), std::strtod(FormatNum(v, '.').c_str(), nullptr)) << shown;
+  }
+  EXPECT_EQ(ReadShownNum(FormatNum(std::numeric_limits<double>::max(), sep), sep),
+            std::numeric_limits<double>::max());
+  EXPECT_EQ(ReadShownNum("-1" + std::string(1, sep) + "8E308", sep),
+            -std::numeric_limits<double>::max());
+  EXPECT_EQ(ReadShownNum("1E-400", sep), 0);
+  // Texts not in the shown layout are read as typed.
+  EXPECT_EQ(ReadShownNum("12.50 kW", sep), 12.5);
+  EXPECT_EQ(ReadShownNum("1e5", sep), 1.5);
+  EXPECT_EQ(ReadShownNum("", sep), 0);
+  EXPECT_EQ(ReadShownNum("007", sep), 7);
+}
+
+}  // namespace
+}  // namespace diz

@@ -84,3 +84,47 @@ TEST(Cp1251, RoundTripsEveryByteAndMarksTheRest) {
 
 }  // namespace
 }  // namespace diz
+
+#include "ui/messages.h"
+#include "ui/spin_rules.h"
+
+namespace diz {
+namespace {
+
+TEST(MessageBox, TitleAndText) {
+  EXPECT_EQ(ApplicationTitle("/opt/calc/Diz.Main.bin"), "Diz");
+  EXPECT_EQ(ApplicationTitle("C:\\Tools\\DIZEL.EXE"), "Dizel");
+  EXPECT_EQ(ApplicationTitle("diz"), "diz");
+  EXPECT_EQ(ApplicationTitle("/x/\xC4\xC8\xC7"), "\xC4\xE8\xE7");
+  EXPECT_EQ(MessageBoxText("'abc' is not a valid integer value"),
+            "'abc' is not a valid integer value.");
+  EXPECT_EQ(MessageBoxText("Floating point overflow"), "Floating point overflow.");
+  EXPECT_EQ(MessageBoxText("Done."), "Done.");
+  EXPECT_EQ(MessageBoxText("ends with -"), "ends with -");
+  EXPECT_EQ(MessageBoxText(""), "");
+  EXPECT_EQ(MessageBoxText("\xC4"), "\xC4.");
+}
+
+TEST(SpinRules, HeaderExampleAndEdges) {
+  EXPECT_EQ(SpinValue("12", 1), 12);
+  EXPECT_EQ(SpinValue("", 1), 1);
+  EXPECT_EQ(SpinValue("-", 1), 1);
+  EXPECT_EQ(SpinValue(".", 1), 1);
+  EXPECT_EQ(SpinValue("-7", 1), -7);
+  EXPECT_EQ(SpinStep("90", +1, 1, 90), "90");
+  EXPECT_EQ(SpinStep("5", +1, 1, 90), "6");
+  EXPECT_EQ(SpinStep("", -1, 1, 90), "1");
+  EXPECT_EQ(SpinStep("500", -1, 1, 90), "90");
+  EXPECT_EQ(SpinStep("2147483647", +1, 5, 5), "2147483647");  // equal limits bound nothing
+  EXPECT_EQ(SpinCorrection("95", 1, 90), "90");
+  EXPECT_EQ(SpinCorrection("-3", 1, 90), "1");
+  EXPECT_EQ(SpinCorrection("45", 1, 90), std::nullopt);
+  EXPECT_EQ(SpinCorrection("", 1, 90), std::nullopt);
+  EXPECT_EQ(SpinCorrection("95", 5, 5), std::nullopt);
+  for (char32_t c : {U'0', U'9', U'+', U'-', U'.', U'\b', U'\x16'}) EXPECT_TRUE(SpinAccepts(c, '.'));
+  for (char32_t c : {U'a', U',', U' ', U'\r', U'\n', U'Ж'}) EXPECT_FALSE(SpinAccepts(c, '.'));
+  EXPECT_TRUE(SpinAccepts(U',', ','));
+}
+
+}  // namespace
+}  // namespace diz

@@ -83,6 +83,51 @@ double ReadNum(std::string_view text, char sep) {
   return negative ? -value : value;
 }
 
+double ReadShownNum(std::string_view text, char sep) {
+  if (text == "INF") return std::numeric_limits<double>::infinity();
+  if (text == "-INF") return -std::numeric_limits<double>::infinity();
+  if (text == "NAN") return std::numeric_limits<double>::quiet_NaN();
+
+  // Check the layout while building the same number with a "." for from_chars.
+  std::string number;
+  number.reserve(text.size());
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t start = i;
+    while (i < text.size() && IsDigit(text[i])) number += text[i++];
+    return i > start;
+  };
+  if (i < text.size() && text[i] == '-') number += text[i++];
+  bool shown = digits();
+  if (shown && i < text.size() && text[i] == sep) {
+    number += '.';
+    ++i;
+    shown = digits();
+  }
+  if (shown && i < text.size() && text[i] == 'E') {
+    number += 'e';
+    ++i;
+    if (i < text.size() && text[i] == '-') number += text[i++];
+    shown = digits();
+  }
+  if (!shown || i != text.size()) return ReadNum(text, sep);
+
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  (void)ptr;
+  if (ec == std::errc::result_out_of_range) {
+    // Beyond the double range, on either side: FormatNum's 15 digits of the
+    // largest double lie just above it. The extended range tells which side.
+    long double wide = 0;
+    const auto wide_res = std::from_chars(number.data(), number.data() + number.size(), wide);
+    const bool huge = wide_res.ec == std::errc() ? std::fabs(wide) > 1
+                                                 : number.find("e-") == std::string::npos;
+    value = huge ? std::numeric_limits<double>::max() : 0.0;
+    if (number[0] == '-') value = -value;
+  }
+  return value;
+}
+
 std::string FormatNum(double v, char sep) {
   if (std::isnan(v)) return "NAN";
   if (std::isinf(v)) return v < 0 ? "-INF" : "INF";

@@ -33,6 +33,13 @@ void SetDecimalSep(char sep);
 // number beyond the extended range (4,933 digits and more).
 double ReadNum(std::string_view text, char sep = DecimalSep());
 
+// Reads a text in FormatNum's own layout ([-]digits[sep digits][E[-]digits],
+// "INF", "-INF", "NAN") as the value it shows, exponent honoured: "1E-5" gives
+// 0.00001 where ReadNum gives 1.5. A shown value beyond the double range gives
+// the largest double. Any other text goes through ReadNum.
+//   ReadShownNum("1,5E20", ',') == 1.5e20      ReadShownNum("12.50 kW") == 12.5
+double ReadShownNum(std::string_view text, char sep = DecimalSep());
+
 // Writes a double in the general format: at most 15 significant digits, fixed
 // layout for 1E-4 <= |v| < 1E15 after rounding, otherwise d.dddE[-]x. "INF",
 // "-INF", "NAN"; both zeros give "0". Never fails.

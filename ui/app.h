@@ -1,0 +1,32 @@
+// The program's run: start-up steps, the window and its event loop, end steps.
+//
+//   1. the decimal separator from the user's locale (again on every locale change);
+//   2. LoadCatalogue: dvi from DVI.Tex in the working directory, or the built-in table;
+//   3. the application object and the window; the event loop until the window closes;
+//   4. SaveCatalogue, then WriteSourceTable.
+// A file failure at start or end shows the fatal error report ("Runtime error 217
+// at ...", caption "Error", OK only), writes the real cause to standard error and
+// gives exit code 217. A load that failed part-way runs no end steps, so the
+// damaged DVI.Tex stays as it was. A normal end gives 0.
+#pragma once
+
+#include <QLocale>
+#include <functional>
+
+namespace diz {
+
+class TmaindizForm;
+
+// The separator of a locale when it is one Windows-1251 character, else ".".
+char SeparatorOf(const QLocale& locale);
+
+struct RunHooks {
+  // Called once the window is shown, before its event loop starts.
+  std::function<void(TmaindizForm&)> window_shown;
+  // Replaces the fatal error box (caption, text) in tests.
+  std::function<void(const QString&, const QString&)> fatal_box;
+};
+
+int RunProgram(int& argc, char** argv, const RunHooks& hooks = {});
+
+}  // namespace diz
