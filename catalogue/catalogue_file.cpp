@@ -9,6 +9,26 @@
 
 namespace diz {
 
+namespace {
+
+// Fills the slots from a file image of got bytes, record by record; the first
+// incomplete record is an error.
+void TakeRecords(Catalogue& cat, const std::string& path, const std::byte* image, std::size_t got) {
+  for (int k = 1; k <= SAM40; ++k) {
+    const std::size_t begin = static_cast<std::size_t>(k - 1) * sizeof(tdvidiz);
+    const std::size_t have = got > begin ? std::min(got - begin, sizeof(tdvidiz)) : 0;
+    std::memcpy(&cat.slot(k), image + begin, have);
+    if (have < sizeof(tdvidiz)) {
+      throw IoError(path, "read",
+                    "the file ends before record " + std::to_string(k) + " of " +
+                        std::to_string(SAM40) + " is complete (" + std::to_string(got) + " of " +
+                        std::to_string(Catalogue::kBytes) + " bytes)");
+    }
+  }
+}
+
+}  // namespace
+
 void LoadCatalogue(Catalogue& cat, const std::string& path) {
   std::array<std::byte, Catalogue::kBytes> image;
   std::size_t got = 0;
@@ -16,17 +36,14 @@ void LoadCatalogue(Catalogue& cat, const std::string& path) {
     cat = dvi_;
     return;
   }
-  for (int k = 1; k <= SAM40; ++k) {
-    const std::size_t begin = static_cast<std::size_t>(k - 1) * sizeof(tdvidiz);
-    const std::size_t have = got > begin ? std::min(got - begin, sizeof(tdvidiz)) : 0;
-    std::memcpy(&cat.slot(k), image.data() + begin, have);
-    if (have < sizeof(tdvidiz)) {
-      throw IoError(path, "read",
-                    "file ends inside record " + std::to_string(k) + " of " +
-                        std::to_string(SAM40) + " (" + std::to_string(got) + " of " +
-                        std::to_string(Catalogue::kBytes) + " bytes)");
-    }
-  }
+  TakeRecords(cat, path, image.data(), got);
+}
+
+void ReadCatalogueFile(Catalogue& cat, const std::string& path) {
+  std::array<std::byte, Catalogue::kBytes> image;
+  std::size_t got = 0;
+  os::ReadFile(path, image.data(), image.size(), got);
+  TakeRecords(cat, path, image.data(), got);
 }
 
 void SaveCatalogue(const Catalogue& cat, const std::string& path) {

@@ -22,6 +22,10 @@ inline constexpr const char* kCatalogueFileName = "DVI.Tex";
 
 void LoadCatalogue(Catalogue& cat = dvi, const std::string& path = kCatalogueFileName);
 
+// Reads a catalogue file opened for reading only, for tools that never write
+// it: an IoError when it cannot be opened or holds fewer than 90 records.
+void ReadCatalogueFile(Catalogue& cat, const std::string& path);
+
 // Writes all 90 records, one write each, to a temporary file that then replaces
 // the catalogue file; on failure the old file stays byte for byte as it was.
 void SaveCatalogue(const Catalogue& cat = dvi, const std::string& path = kCatalogueFileName);

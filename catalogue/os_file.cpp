@@ -73,17 +73,10 @@ void WriteAll(int fd, std::string_view data, const std::string& name) {
   }
 }
 
-}  // namespace
-
-bool ReadWritableFile(const std::string& name, std::byte* buf, std::size_t size, std::size_t& got) {
+// Reads from fd until size bytes or the end, then closes it.
+void ReadAndClose(int fd, const std::string& name, std::byte* buf, std::size_t size,
+                  std::size_t& got) {
   got = 0;
-  int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !HasWriteBit(st)) {
-    ::close(fd);
-    return false;
-  }
   while (got < size) {
     ssize_t n = ::read(fd, buf + got, size - got);
     if (n < 0) {
@@ -96,7 +89,32 @@ bool ReadWritableFile(const std::string& name, std::byte* buf, std::size_t size,
     got += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0) throw IoError(name, "close", Reason(errno));
+}
+
+}  // namespace
+
+bool ReadWritableFile(const std::string& name, std::byte* buf, std::size_t size, std::size_t& got) {
+  got = 0;
+  int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !HasWriteBit(st)) {
+    ::close(fd);
+    return false;
+  }
+  ReadAndClose(fd, name, buf, size, got);
   return true;
+}
+
+void ReadFile(const std::string& name, std::byte* buf, std::size_t size, std::size_t& got) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw IoError(name, "open", Reason(errno));
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw IoError(name, "open", Reason(EISDIR));
+  }
+  ReadAndClose(fd, name, buf, size, got);
 }
 
 void ReplaceFile(const std::string& name, std::span<const std::string_view> chunks) {

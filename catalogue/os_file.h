@@ -17,6 +17,10 @@ namespace diz::os {
 // the close fails.
 bool ReadWritableFile(const std::string& name, std::byte* buf, std::size_t size, std::size_t& got);
 
+// Reads up to size bytes of an existing file opened for reading only; throws
+// IoError when it cannot be opened or read.
+void ReadFile(const std::string& name, std::byte* buf, std::size_t size, std::size_t& got);
+
 // Replaces the content of the file name by the chunks, one write per chunk,
 // without ever leaving a half-written file: the data goes to a temporary file
 // in the same directory, is flushed to disk, takes the old file's permission

@@ -18,7 +18,7 @@ inline constexpr const char* kFatalCaption = "Error";
 std::string FatalErrorText(std::uint32_t address = 0);
 
 // One line for standard error naming the real cause:
-// "diz: fatal: DVI.Tex: read: file ends inside record 3 of 90 (120 of 5040 bytes)".
+// "diz: fatal: DVI.Tex: read: the file ends before record 3 of 90 is complete (120 of 5040 bytes)".
 std::string FatalCauseLine(const std::string& program, const std::exception& e);
 
 }  // namespace diz

@@ -13,6 +13,7 @@
 #include "ui/numtext.h"
 #include "ui/qt_text.h"
 #include "ui/report.h"
+#include "ui/wrap_button.h"
 
 namespace diz {
 
@@ -86,7 +87,7 @@ TmaindizForm::TmaindizForm(QWidget* parent) : QWidget(parent) {
   grup_SE->setText(QStringLiteral("1"));
   grup_SE->setGeometry(712, 320, 17, 22);
 
-  Button1 = new QPushButton(QStringLiteral("Нулевой расчет"), this);
+  Button1 = new WrapButton(QStringLiteral("Нулевой расчет"), this);
   Button1->setGeometry(672, 352, 75, 25);
 
   QWidget* tab_order[] = {Memo1,           BitBtn1,         nn_LabeledEdit, kvt_LabeledEdit,
