@@ -77,8 +77,8 @@ std::vector<int> Range(const std::optional<std::string>& text, int max, const ch
     v = 0;
   }
   if (v < 1 || v > max || text->find_first_not_of("0123456789") != std::string::npos) {
-    throw UsageError{std::string("--") + what + " takes a number from 1 to " +
-                     std::to_string(max) + " or all, not '" + *text + "'"};
+    throw UsageError{std::string("--") + what + " takes a number from 1 to " + std::to_string(max) +
+                     " or all, not '" + *text + "'"};
   }
   out.push_back(v);
   return out;
@@ -164,9 +164,9 @@ int Run(const Options& o) {
   Output out(o.cp1251);
   int failures = 0;
   if (o.csv) {
-    const char* columns[] = {"slot", "group", "load", "nazv", "obor0", "moch0", "DD",
-                             "SS", "mat", "bb", "rad_kr", "rast_cil", "dl_shat", "k_mat",
-                             "mom_in", "t_sud", "t_dv", "k_samoreg", "k_nagr", "error"};
+    const char* columns[] = {"slot",   "group", "load", "nazv",      "obor0",    "moch0",   "DD",
+                             "SS",     "mat",   "bb",   "rad_kr",    "rast_cil", "dl_shat", "k_mat",
+                             "mom_in", "t_sud", "t_dv", "k_samoreg", "k_nagr",   "error"};
     std::string header;
     for (const char* c : columns) header += (header.empty() ? "" : std::string(1, fs)) + c;
     out.Line(header);
@@ -177,9 +177,9 @@ int Run(const Options& o) {
         std::vector<std::string> row = {FormatInt(s), FormatInt(g), std::string(GroupLoads(g))};
         try {
           const EngineValues v = ZeroCalculation(model, slot, g, sep);
-          for (const std::string& f : {v.nazv, FormatNum(v.obor0, sep), FormatNum(v.moch0, sep),
-                                       FormatNum(v.DD, sep), FormatNum(v.SS, sep),
-                                       FormatInt(v.mat), FormatInt(v.bb)}) {
+          for (const std::string& f :
+               {v.nazv, FormatNum(v.obor0, sep), FormatNum(v.moch0, sep), FormatNum(v.DD, sep),
+                FormatNum(v.SS, sep), FormatInt(v.mat), FormatInt(v.bb)}) {
             row.push_back(f);
           }
           for (double r : {v.rad_kr, v.rast_cil, v.dl_shat, v.k_mat, v.mom_in, v.t_sud, v.t_dv,

@@ -9,9 +9,13 @@ namespace diz {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kHeader = {
-    " unit diz0;", "  ", "interface", " uses functions,DIZELTYPE;", "   ", " const",
-    " dvi_:array[1..SAM40] of tdvidiz=("};
+constexpr std::array<std::string_view, 7> kHeader = {" unit diz0;",
+                                                     "  ",
+                                                     "interface",
+                                                     " uses functions,DIZELTYPE;",
+                                                     "   ",
+                                                     " const",
+                                                     " dvi_:array[1..SAM40] of tdvidiz=("};
 constexpr std::array<std::string_view, 4> kTrailer = {"   ", "   implementation   ", "   ",
                                                       "  end."};
 constexpr std::string_view kEol = "\r\n";

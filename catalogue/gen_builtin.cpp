@@ -96,11 +96,12 @@ int main(int argc, char** argv) {
       std::snprintf(esc, sizeof esc, "'\\x%02X', ", c);
       rows << esc;
     }
-    rows << "}, {}, " << RealLiteral(Field(rest, ";obor0:", ';', in_name, line_no), in_name, line_no)
-         << ", " << RealLiteral(Field(rest, ";moch0:", ';', in_name, line_no), in_name, line_no)
-         << ", " << RealLiteral(Field(rest, ";DD:", ';', in_name, line_no), in_name, line_no)
-         << ", " << RealLiteral(Field(rest, ";SS:", ';', in_name, line_no), in_name, line_no)
-         << ", " << Byte(Field(rest, ";mat:", ';', in_name, line_no), in_name, line_no) << ", "
+    rows << "}, {}, "
+         << RealLiteral(Field(rest, ";obor0:", ';', in_name, line_no), in_name, line_no) << ", "
+         << RealLiteral(Field(rest, ";moch0:", ';', in_name, line_no), in_name, line_no) << ", "
+         << RealLiteral(Field(rest, ";DD:", ';', in_name, line_no), in_name, line_no) << ", "
+         << RealLiteral(Field(rest, ";SS:", ';', in_name, line_no), in_name, line_no) << ", "
+         << Byte(Field(rest, ";mat:", ';', in_name, line_no), in_name, line_no) << ", "
          << Byte(Field(rest, ";bb:", ')', in_name, line_no), in_name, line_no) << ", {}},\n";
   }
   if (slots != 90) Fail(in_name, line_no, "expected 90 slot lines, found " + std::to_string(slots));

@@ -18,7 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Reason(int err) { return std::strerror(err); }
+std::string Reason(int err) {
+  return std::strerror(err);
+}
 
 bool HasWriteBit(const struct stat& st) {
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
@@ -97,7 +99,7 @@ bool ReadWritableFile(const std::string& name, std::byte* buf, std::size_t size,
   got = 0;
   int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !HasWriteBit(st)) {
     ::close(fd);
     return false;
@@ -109,7 +111,7 @@ bool ReadWritableFile(const std::string& name, std::byte* buf, std::size_t size,
 void ReadFile(const std::string& name, std::byte* buf, std::size_t size, std::size_t& got) {
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw IoError(name, "open", Reason(errno));
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     throw IoError(name, "open", Reason(EISDIR));
@@ -120,7 +122,7 @@ void ReadFile(const std::string& name, std::byte* buf, std::size_t size, std::si
 void ReplaceFile(const std::string& name, std::span<const std::string_view> chunks) {
   const fs::path target = ResolveLinks(name);
 
-  struct stat old{};
+  struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists) {
     if (!S_ISREG(old.st_mode)) throw IoError(name, "create", "not a regular file");

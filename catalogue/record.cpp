@@ -26,8 +26,12 @@ std::size_t Catalogue::Index(int k) {
   return static_cast<std::size_t>(k - 1);
 }
 
-tdvidiz& Catalogue::slot(int k) { return records_[Index(k)]; }
-const tdvidiz& Catalogue::slot(int k) const { return records_[Index(k)]; }
+tdvidiz& Catalogue::slot(int k) {
+  return records_[Index(k)];
+}
+const tdvidiz& Catalogue::slot(int k) const {
+  return records_[Index(k)];
+}
 
 bool operator==(const Catalogue& a, const Catalogue& b) {
   return std::memcmp(a.bytes(), b.bytes(), Catalogue::kBytes) == 0;

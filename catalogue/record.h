@@ -31,8 +31,8 @@
 
 namespace diz {
 
-constexpr int SAM40 = 90;       // number of catalogue slots
-constexpr int kNameMax = 10;    // characters a slot keeps of a name
+constexpr int SAM40 = 90;     // number of catalogue slots
+constexpr int kNameMax = 10;  // characters a slot keeps of a name
 
 struct tdvidiz {
   std::uint8_t nazv_len;

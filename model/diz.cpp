@@ -45,8 +45,8 @@ void Tdiz::SharedSteps() {
     k_mat = Round(0.38L * dl_shat - sq * (0.17L * DD));
   }
   const ext r = rad_kr;
-  const ext dividend = (sq * (1.25L * r * r * r * DD)) * (sq * (k_mat * static_cast<ext>(DD)) +
-                                                          static_cast<ext>(rast_cil) * DD);
+  const ext dividend = (sq * (1.25L * r * r * r * DD)) *
+                       (sq * (k_mat * static_cast<ext>(DD)) + static_cast<ext>(rast_cil) * DD);
   const ext divisor = (sq * (1.4L * DD) + r) * 100000.0L;
   mom_in = Round(Div(dividend, divisor));
 }

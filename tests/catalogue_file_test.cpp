@@ -128,7 +128,8 @@ TEST_F(CatalogueFile, DirectoryOfThatNameIsAbsentAndCannotBeSaved) {
 TEST_F(CatalogueFile, SaveThatFailsPartWayLeavesTheOldFileWhole) {
   WriteBytes(file, DirtyImage());
   // A file-size limit makes the write of record 54 fail with EFBIG.
-  struct sigaction ignore{}, old_action{};
+  struct sigaction ignore {
+  }, old_action{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &old_action);
   rlimit old_limit{};

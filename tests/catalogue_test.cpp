@@ -1,9 +1,9 @@
-#include "catalogue/record.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <stdexcept>
+
+#include "catalogue/record.h"
 
 namespace diz {
 namespace {

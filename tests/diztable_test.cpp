@@ -28,8 +28,8 @@ class Diztable : public testing::Test {
   // Runs diztable in the temporary directory with the given arguments.
   Result Run(const std::string& args) {
     const std::string err_file = dir / "stderr.txt";
-    const std::string cmd = "cd '" + dir.path().string() + "' && '" DIZTABLE_EXE "' " + args +
-                            " 2>'" + err_file + "'";
+    const std::string cmd =
+        "cd '" + dir.path().string() + "' && '" DIZTABLE_EXE "' " + args + " 2>'" + err_file + "'";
     Result r{};
     FILE* p = ::popen(cmd.c_str(), "r");
     char buf[4096];
@@ -48,7 +48,8 @@ class Diztable : public testing::Test {
   }
 
   void WriteCatalogue(const std::string& name, const Catalogue& cat) {
-    WriteBytes(dir / name, std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes));
+    WriteBytes(dir / name,
+               std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes));
   }
 
   TempDir dir;

@@ -1,17 +1,18 @@
-#include "model/diz.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/errors.h"
+#include "model/diz.h"
 #include "ui/numtext.h"
 
 namespace diz {
 namespace {
 
-std::string F(double v) { return FormatNum(v, '.'); }
+std::string F(double v) {
+  return FormatNum(v, '.');
+}
 
 EngineValues Values(const Tdiz& d) {
   EngineValues v;
@@ -28,8 +29,8 @@ Tdiz Calibrated() {
 TEST(Model, NewModelIsEmptyAndZero) {
   const EngineValues v = Values(Tdiz{});
   EXPECT_EQ(v.nazv, "");
-  for (double x : {v.obor0, v.moch0, v.DD, v.SS, v.rad_kr, v.rast_cil, v.dl_shat, v.k_mat,
-                   v.mom_in, v.t_sud, v.t_dv, v.k_samoreg, v.k_nagr}) {
+  for (double x : {v.obor0, v.moch0, v.DD, v.SS, v.rad_kr, v.rast_cil, v.dl_shat, v.k_mat, v.mom_in,
+                   v.t_sud, v.t_dv, v.k_samoreg, v.k_nagr}) {
     EXPECT_EQ(x, 0);
   }
   EXPECT_EQ(v.mat + v.bb + v.grup, 0);
@@ -76,29 +77,59 @@ struct Worked {
 
 TEST(Model, WorkedValuesToAllFifteenDigits) {
   const std::vector<Worked> table = {
-      {"RND90 at 50", 0, 122, 2900, 90, 155, 50,
+      {"RND90 at 50",
+       0,
+       122,
+       2900,
+       90,
+       155,
+       50,
        {"77.5", "135", "310", "131.5", "1368000", "200", "5", "0.00274155677808038",
         "2.97131147540984"}},
-      {"RND90 at 80", 0, 122, 2900, 90, 155, 80,
+      {"RND90 at 80",
+       0,
+       122,
+       2900,
+       90,
+       155,
+       80,
        {"77.5", "135", "310", "131.5", "1368000", "200", "8", "0.0112294165630172",
         "12.1704918032787"}},
-      {"RND90 code 1 at 50", 1, 122, 2900, 90, 155, 50,
-       {"77.5", "135", "310", "102.5", "1219136.96060038", "178.236397748593",
-        "4.45590994371482", "0.00274155677808038", "2.97131147540984"}},
-      {"8U50 at 100", 0, 322, 691, 50, 62, 100,
+      {"RND90 code 1 at 50",
+       1,
+       122,
+       2900,
+       90,
+       155,
+       50,
+       {"77.5", "135", "310", "102.5", "1219136.96060038", "178.236397748593", "4.45590994371482",
+        "0.00274155677808038", "2.97131147540984"}},
+      {"8U50 at 100",
+       0,
+       322,
+       691,
+       50,
+       62,
+       100,
        {"31", "75", "124", "61", "27784.7053748527", "4.06209142907203", "5.93788430054225",
         "0.021932454224643", "2.14596273291925"}},
-      {"K84EF at 70", 0, 121, 2750, 84, 180, 70,
-       {"90", "126", "360", "140.4", "1828757.59561625", "267.362221581323",
-        "9.70698746784768", "0.00752283179905256", "7.79545454545455"}},
+      {"K84EF at 70",
+       0,
+       121,
+       2750,
+       84,
+       180,
+       70,
+       {"90", "126", "360", "140.4", "1828757.59561625", "267.362221581323", "9.70698746784768",
+        "0.00752283179905256", "7.79545454545455"}},
   };
   for (const Worked& w : table) {
     Tdiz d = Calibrated();
     d.SetData("X", w.mat, w.obor0, w.moch0, w.DD, w.SS, 1, w.grup);
     d.Recalc();
     const EngineValues v = Values(d);
-    const std::vector<std::string> got = {F(v.rad_kr), F(v.rast_cil), F(v.dl_shat),
-                                          F(v.k_mat),  F(v.mom_in),   F(v.t_sud),
+    const std::vector<std::string> got = {F(v.rad_kr), F(v.rast_cil),  F(v.dl_shat),
+                                          F(v.k_mat),  F(v.mom_in),    F(v.t_sud),
                                           F(v.t_dv),   F(v.k_samoreg), F(v.k_nagr)};
     EXPECT_EQ(got, w.results) << w.what;
   }
@@ -185,9 +216,9 @@ TEST(Model, ZeroSpeedInRecalcKeepsEarlierStepsOnly) {
     EXPECT_STREQ(e.what(), "Floating point division by zero");
   }
   const EngineValues after = Values(d);
-  EXPECT_EQ(F(after.rad_kr), "77.5");          // new dimensions
+  EXPECT_EQ(F(after.rad_kr), "77.5");              // new dimensions
   EXPECT_EQ(F(after.mom_in), "61720.9979173065");  // new, unscaled
-  EXPECT_EQ(after.t_dv, before.t_dv);           // earlier results remain
+  EXPECT_EQ(after.t_dv, before.t_dv);              // earlier results remain
   EXPECT_EQ(after.t_sud, before.t_sud);
   EXPECT_EQ(after.k_samoreg, before.k_samoreg);
   EXPECT_EQ(after.k_nagr, before.k_nagr);
@@ -211,8 +242,7 @@ TEST(Model, FloatingPointErrorsByCondition) {
       {"power 0 at load 0", 122, 0, 90, 155, 1, 0, "Invalid floating point operation"},
       {"stroke and cavities 0", 122, 2900, 90, 0, 0, 50, "Invalid floating point operation"},
       {"stroke and bore 0", 122, 2900, 0, 0, 1, 50, "Invalid floating point operation"},
-      {"bore beyond double after x1.5", 122, 2900, 1.5e308, 155, 1, 50,
-       "Floating point overflow"},
+      {"bore beyond double after x1.5", 122, 2900, 1.5e308, 155, 1, 50, "Floating point overflow"},
   };
   for (const Case& c : recalc) {
     Tdiz d = Calibrated();

@@ -79,7 +79,9 @@ TEST(Cp1251, RoundTripsEveryByteAndMarksTheRest) {
   EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
   EXPECT_EQ(Cp1251ToUtf8("\xCF\xF0\xE8"), "При");
   EXPECT_EQ(Utf8ToCp1251("€ ✓ 😀"), "\x88 ? ?");
-  EXPECT_EQ(Utf8ToCp1251("a\xFF" "b\xD0"), "a?b?");  // broken UTF-8
+  EXPECT_EQ(Utf8ToCp1251("a\xFF"
+                         "b\xD0"),
+            "a?b?");  // broken UTF-8
 }
 
 }  // namespace
@@ -121,7 +123,8 @@ TEST(SpinRules, HeaderExampleAndEdges) {
   EXPECT_EQ(SpinCorrection("45", 1, 90), std::nullopt);
   EXPECT_EQ(SpinCorrection("", 1, 90), std::nullopt);
   EXPECT_EQ(SpinCorrection("95", 5, 5), std::nullopt);
-  for (char32_t c : {U'0', U'9', U'+', U'-', U'.', U'\b', U'\x16'}) EXPECT_TRUE(SpinAccepts(c, '.'));
+  for (char32_t c : {U'0', U'9', U'+', U'-', U'.', U'\b', U'\x16'})
+    EXPECT_TRUE(SpinAccepts(c, '.'));
   for (char32_t c : {U'a', U',', U' ', U'\r', U'\n', U'Ж'}) EXPECT_FALSE(SpinAccepts(c, '.'));
   EXPECT_TRUE(SpinAccepts(U',', ','));
 }

@@ -20,7 +20,8 @@ void LabeledEdit::place(int left, int top, int width, int height) {
   const int natural = label_->sizeHint().width();
   label_->setWordWrap(natural > room);
   const int w = std::min(natural, std::max(room, width));
-  const int h = std::max(kLabelHeight, label_->wordWrap() ? label_->heightForWidth(w) : kLabelHeight);
+  const int h =
+      std::max(kLabelHeight, label_->wordWrap() ? label_->heightForWidth(w) : kLabelHeight);
   label_->setGeometry(left, top - kLabelGap - h, w, h);
 }
 

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QStyle>
+#include <QPainter>
 #include <QTimer>
 #include <algorithm>
 
@@ -24,11 +24,26 @@ namespace {
 constexpr int kOuterWidth = 812;
 constexpr int kOuterHeight = 460;
 
-std::uint8_t Low8(std::int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
+std::uint8_t Low8(std::int32_t v) {
+  return static_cast<std::uint8_t>(v & 0xFF);
+}
 
 struct Place {
   int left, top, width, height;
 };
+
+// The close button's glyph: a dark red cross, painted rather than loaded from
+// the style's icon theme, which costs more than the rest of the window's start.
+QIcon CloseGlyph() {
+  QPixmap pixmap(12, 12);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0x80, 0, 0), 2.0, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(QPointF(2, 2), QPointF(10, 10));
+  painter.drawLine(QPointF(10, 2), QPointF(2, 10));
+  return QIcon(pixmap);
+}
 
 }  // namespace
 
@@ -53,8 +68,7 @@ TmaindizForm::TmaindizForm(QWidget* parent) : QWidget(parent) {
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setTabChangesFocus(true);
 
-  BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                            QStringLiteral("&Close"), this);
+  BitBtn1 = new QPushButton(CloseGlyph(), QStringLiteral("&Close"), this);
   BitBtn1->setGeometry(592, 352, 75, 25);
 
   auto labeled = [this](const QString& caption, Place p) {
@@ -90,9 +104,9 @@ TmaindizForm::TmaindizForm(QWidget* parent) : QWidget(parent) {
   Button1 = new WrapButton(QStringLiteral("Нулевой расчет"), this);
   Button1->setGeometry(672, 352, 75, 25);
 
-  QWidget* tab_order[] = {Memo1,           BitBtn1,         nn_LabeledEdit, kvt_LabeledEdit,
-                          dd_LabeledEdit,  ss_LabeledEdit,  mat_LabeledEdit, pol_LabeledEdit,
-                          Button2,         SpinEdit1,       nazv_LabeledEdit, grup_SE,
+  QWidget* tab_order[] = {Memo1,          BitBtn1,        nn_LabeledEdit,   kvt_LabeledEdit,
+                          dd_LabeledEdit, ss_LabeledEdit, mat_LabeledEdit,  pol_LabeledEdit,
+                          Button2,        SpinEdit1,      nazv_LabeledEdit, grup_SE,
                           Button1};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
@@ -200,7 +214,9 @@ void TmaindizForm::grup_SEChange() {
   Button2Click();
 }
 
-void TmaindizForm::Button1Click() { grup_SEChange(); }
+void TmaindizForm::Button1Click() {
+  grup_SEChange();
+}
 
 void TmaindizForm::ShowResults() {
   diz->Recalc();

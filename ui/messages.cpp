@@ -10,8 +10,10 @@ std::string ApplicationTitle(std::string_view program_path) {
   std::string title(name);
   for (std::size_t i = 1; i < title.size(); ++i) {
     const auto c = static_cast<unsigned char>(title[i]);
-    if (c >= 'A' && c <= 'Z') title[i] = static_cast<char>(c - 'A' + 'a');
-    else if (c >= 0xC0 && c <= 0xDF) title[i] = static_cast<char>(c + 0x20);  // Cyrillic А..Я
+    if (c >= 'A' && c <= 'Z')
+      title[i] = static_cast<char>(c - 'A' + 'a');
+    else if (c >= 0xC0 && c <= 0xDF)
+      title[i] = static_cast<char>(c + 0x20);  // Cyrillic А..Я
   }
   return title;
 }

@@ -15,7 +15,9 @@ namespace {
 
 char g_decimal_sep = '.';
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The largest extended value as a whole number: the bound past which the real
 // reader gives up with a conversion error instead of an overflow.
@@ -41,8 +43,12 @@ bool BeyondExtended(std::string_view digits) {
 
 }  // namespace
 
-char DecimalSep() { return g_decimal_sep; }
-void SetDecimalSep(char sep) { g_decimal_sep = sep; }
+char DecimalSep() {
+  return g_decimal_sep;
+}
+void SetDecimalSep(char sep) {
+  g_decimal_sep = sep;
+}
 
 double ReadNum(std::string_view text, char sep) {
   const bool negative = !text.empty() && text.front() == '-';
@@ -120,8 +126,8 @@ double ReadShownNum(std::string_view text, char sep) {
     // largest double lie just above it. The extended range tells which side.
     long double wide = 0;
     const auto wide_res = std::from_chars(number.data(), number.data() + number.size(), wide);
-    const bool huge = wide_res.ec == std::errc() ? std::fabs(wide) > 1
-                                                 : number.find("e-") == std::string::npos;
+    const bool huge =
+        wide_res.ec == std::errc() ? std::fabs(wide) > 1 : number.find("e-") == std::string::npos;
     value = huge ? std::numeric_limits<double>::max() : 0.0;
     if (number[0] == '-') value = -value;
   }
@@ -224,10 +230,14 @@ std::int32_t ParseInt(std::string_view text) {
     for (; i < n; ++i) {
       const char c = text[i];
       unsigned digit;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else return fail();
+      if (c >= '0' && c <= '9')
+        digit = c - '0';
+      else if (c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+      else
+        return fail();
       value = value * 16 + digit;
       if (value > 0xFFFFFFFFu) return fail();
     }

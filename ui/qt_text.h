@@ -14,6 +14,8 @@ inline QString ToQt(std::string_view cp1251) {
 }
 
 // A character that Windows-1251 cannot hold becomes "?".
-inline std::string FromQt(const QString& text) { return Utf8ToCp1251(text.toStdString()); }
+inline std::string FromQt(const QString& text) {
+  return Utf8ToCp1251(text.toStdString());
+}
 
 }  // namespace diz

@@ -54,11 +54,25 @@ Report BuildReport(int group, std::string_view group_text, const EngineValues& v
   r.mat = FormatInt(v.mat);
   r.bb = FormatInt(v.bb);
 
-  const std::array<std::string, kReportLines> values = {
-      FormatInt(group), r.nazv, "", r.obor0, r.moch0, r.DD, r.SS, r.mat, r.bb, "",
-      FormatNum(v.rad_kr, sep), FormatNum(v.rast_cil, sep), FormatNum(v.dl_shat, sep),
-      FormatNum(v.k_mat, sep), FormatNum(v.mom_in, sep), FormatNum(v.t_sud, sep),
-      FormatNum(v.t_dv, sep), FormatNum(v.k_samoreg, sep), FormatNum(v.k_nagr, sep)};
+  const std::array<std::string, kReportLines> values = {FormatInt(group),
+                                                        r.nazv,
+                                                        "",
+                                                        r.obor0,
+                                                        r.moch0,
+                                                        r.DD,
+                                                        r.SS,
+                                                        r.mat,
+                                                        r.bb,
+                                                        "",
+                                                        FormatNum(v.rad_kr, sep),
+                                                        FormatNum(v.rast_cil, sep),
+                                                        FormatNum(v.dl_shat, sep),
+                                                        FormatNum(v.k_mat, sep),
+                                                        FormatNum(v.mom_in, sep),
+                                                        FormatNum(v.t_sud, sep),
+                                                        FormatNum(v.t_dv, sep),
+                                                        FormatNum(v.k_samoreg, sep),
+                                                        FormatNum(v.k_nagr, sep)};
   for (std::size_t i = 0; i < r.lines.size(); ++i) r.lines[i] = label[i] + values[i];
   r.lines[0] = std::string(group_text) + r.lines[0];
   return r;

@@ -32,9 +32,13 @@ SpinEdit::SpinEdit(int minimum, int maximum, QWidget* parent)
   connect(this, &QLineEdit::textChanged, this, &SpinEdit::changed);
 }
 
-int SpinEdit::value() const { return SpinValue(FromQt(text()), minimum_); }
+int SpinEdit::value() const {
+  return SpinValue(FromQt(text()), minimum_);
+}
 
-void SpinEdit::step(int delta) { replaceText(SpinStep(FromQt(text()), delta, minimum_, maximum_)); }
+void SpinEdit::step(int delta) {
+  replaceText(SpinStep(FromQt(text()), delta, minimum_, maximum_));
+}
 
 void SpinEdit::replaceText(const std::string& text) {
   const QString next = ToQt(text);

@@ -34,8 +34,7 @@ std::optional<std::string> SpinCorrection(std::string_view text, int minimum, in
 bool SpinAccepts(char32_t c, char sep) {
   if (c == U'\r' || c == U'\n') return false;
   if (c < 0x20 || c == 0x7F) return true;
-  return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' ||
-         c == static_cast<unsigned char>(sep);
+  return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == static_cast<unsigned char>(sep);
 }
 
 }  // namespace diz

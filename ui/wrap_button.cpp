@@ -16,8 +16,9 @@ void WrapButton::paintEvent(QPaintEvent* event) {
   option.text.clear();
   QStylePainter painter(this);
   painter.drawControl(QStyle::CE_PushButton, option);
-  painter.drawItemText(rect().adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap |
-                       Qt::TextShowMnemonic, palette(), isEnabled(), caption, QPalette::ButtonText);
+  painter.drawItemText(rect().adjusted(2, 0, -2, 0),
+                       Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(),
+                       isEnabled(), caption, QPalette::ButtonText);
 }
 
 }  // namespace diz

@@ -17,7 +17,6 @@ namespace diz {
 
 // model must be calibrated; it is left holding the computed engine. Raises the
 // model's floating-point errors. group is 1..6.
-EngineValues ZeroCalculation(Tdiz& model, const tdvidiz& slot, int group,
-                             char sep = DecimalSep());
+EngineValues ZeroCalculation(Tdiz& model, const tdvidiz& slot, int group, char sep = DecimalSep());
 
 }  // namespace diz

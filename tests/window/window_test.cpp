@@ -17,7 +17,9 @@
 #include "ui/numtext.h"
 
 // Readable QString in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
 
 namespace diz {
 namespace {
@@ -85,10 +87,10 @@ TEST_F(Window, DesignPlacesAndTexts) {
   EXPECT_EQ(form->SpinEdit1->maximum(), 90);
 
   // Tab order from the memo through every control but Label3.
-  QWidget* expected[] = {form->BitBtn1,        form->nn_LabeledEdit,  form->kvt_LabeledEdit,
-                         form->dd_LabeledEdit, form->ss_LabeledEdit,  form->mat_LabeledEdit,
-                         form->pol_LabeledEdit, form->Button2,        form->SpinEdit1,
-                         form->nazv_LabeledEdit, form->grup_SE,       form->Button1};
+  QWidget* expected[] = {form->BitBtn1,          form->nn_LabeledEdit, form->kvt_LabeledEdit,
+                         form->dd_LabeledEdit,   form->ss_LabeledEdit, form->mat_LabeledEdit,
+                         form->pol_LabeledEdit,  form->Button2,        form->SpinEdit1,
+                         form->nazv_LabeledEdit, form->grup_SE,        form->Button1};
   QWidget* w = form->Memo1;
   for (QWidget* next : expected) {
     w = w->nextInFocusChain();

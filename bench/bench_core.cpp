@@ -1,0 +1,160 @@
+// Speed of the core: number texts, the model, the report, saving.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "catalogue/catalogue_file.h"
+#include "catalogue/export.h"
+#include "model/diz.h"
+#include "ui/groups.h"
+#include "ui/numtext.h"
+#include "ui/report.h"
+
+namespace {
+
+using namespace diz;
+
+// The values a report shows: every input and result of every built-in slot at every load.
+std::vector<double> ReportValues() {
+  std::vector<double> values;
+  Tdiz model;
+  model.Calibrate(dvi_);
+  for (int k = 1; k <= SAM40; ++k) {
+    const tdvidiz& s = dvi_.slot(k);
+    for (int g = 1; g <= kGroupCount; ++g) {
+      model.SetData(SlotName(s), s.mat, s.obor0, s.moch0, s.DD, s.SS, s.bb,
+                    static_cast<std::uint8_t>(ParseInt(GroupLoads(g))));
+      model.Recalc();
+      EngineValues v;
+      model.GetData(v);
+      for (double x : {v.obor0, v.moch0, v.DD, v.SS, v.rad_kr, v.rast_cil, v.dl_shat, v.k_mat,
+                       v.mom_in, v.t_sud, v.t_dv, v.k_samoreg, v.k_nagr}) {
+        values.push_back(x);
+      }
+    }
+  }
+  return values;
+}
+
+std::vector<double> RandomBits() {
+  std::mt19937_64 rng(42);
+  std::vector<double> values;
+  while (values.size() < 4096) {
+    const std::uint64_t bits = rng();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    values.push_back(d);
+  }
+  return values;
+}
+
+const std::vector<double>& Inputs(int which) {
+  static const std::vector<double> report = ReportValues();
+  static const std::vector<double> random = RandomBits();
+  return which == 0 ? report : random;
+}
+
+void BM_FormatNum(benchmark::State& state) {
+  const auto& values = Inputs(static_cast<int>(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FormatNum(values[i], '.'));
+    if (++i == values.size()) i = 0;
+  }
+  state.SetLabel(state.range(0) == 0 ? "report values" : "random bits");
+}
+BENCHMARK(BM_FormatNum)->Arg(0)->Arg(1);
+
+// The floor: the exact 17-digit conversion FormatNum builds on, into a string.
+void BM_ToChars17(benchmark::State& state) {
+  const auto& values = Inputs(static_cast<int>(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::array<char, 40> buf;
+    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), values[i],
+                           std::chars_format::general, 17);
+    benchmark::DoNotOptimize(std::string(buf.data(), r.ptr));
+    if (++i == values.size()) i = 0;
+  }
+  state.SetLabel(state.range(0) == 0 ? "report values" : "random bits");
+}
+BENCHMARK(BM_ToChars17)->Arg(0)->Arg(1);
+
+void BM_ReadNum(benchmark::State& state) {
+  const std::vector<std::string> texts = {"121", "2750",     "84,5",  "180.25",  "0.001",
+                                          "007", "12.50 kW", "-3.25", "1 234,5", ""};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ReadNum(texts[i], '.'));
+    if (++i == texts.size()) i = 0;
+  }
+}
+BENCHMARK(BM_ReadNum);
+
+void BM_ParseInt(benchmark::State& state) {
+  const std::vector<std::string> texts = {"0", "1", "255", "  12", "-1", "$1F", "300", "90"};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ParseInt(texts[i]));
+    if (++i == texts.size()) i = 0;
+  }
+}
+BENCHMARK(BM_ParseInt);
+
+void BM_Recalc(benchmark::State& state) {
+  Tdiz model;
+  model.Calibrate(dvi_);
+  model.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
+  for (auto _ : state) {
+    model.Recalc();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Recalc);
+
+void BM_BuildReport(benchmark::State& state) {
+  Tdiz model;
+  model.Calibrate(dvi_);
+  model.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
+  model.Recalc();
+  EngineValues v;
+  model.GetData(v);
+  for (auto _ : state) benchmark::DoNotOptimize(BuildReport(3, GroupLoads(3), v, '.'));
+}
+BENCHMARK(BM_BuildReport);
+
+void BM_SaveAndExport(benchmark::State& state) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("diz-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string cat_file = (dir / "DVI.Tex").string();
+  const std::string pas_file = (dir / "diz0.PAS").string();
+  for (auto _ : state) {
+    SaveCatalogue(dvi_, cat_file);
+    WriteSourceTable(dvi_, pas_file, '.');
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveAndExport)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_Load(benchmark::State& state) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("diz-bench-load-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string cat_file = (dir / "DVI.Tex").string();
+  SaveCatalogue(dvi_, cat_file);
+  Catalogue cat;
+  for (auto _ : state) LoadCatalogue(cat, cat_file);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,137 @@
+// Speed of the window on the offscreen platform: one slot change (handler and
+// report), and the time from creating the application object to the first
+// report, beside a bare window with the same fourteen Qt controls.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "catalogue/record.h"
+#include "ui/maindiz.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One start-up in this process: returns nanoseconds to the first report.
+long long StartOnce(bool ours, int argc, char** argv) {
+  diz::dvi = diz::dvi_;
+  const auto t0 = Clock::now();
+  QApplication app(argc, argv);
+  bool reported = false;
+  std::unique_ptr<QWidget> window;
+  if (ours) {
+    auto* form = new diz::TmaindizForm;
+    window.reset(form);
+    form->show();
+    while (!form->model()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    reported = true;
+  } else {
+    window = std::make_unique<QWidget>();
+    window->setGeometry(209, 240, 812, 460);
+    auto* memo = new QPlainTextEdit(QStringLiteral("Memo1"), window.get());
+    memo->setGeometry(8, 8, 561, 401);
+    (new QPushButton(QStringLiteral("&Close"), window.get()))->setGeometry(592, 352, 75, 25);
+    const int tops[] = {24, 64, 104, 144, 192, 232, 296};
+    for (int top : tops) {
+      (new QLabel(QStringLiteral("label"), window.get()))->setGeometry(608, top - 16, 121, 13);
+      (new QLineEdit(window.get()))->setGeometry(608, top, 121, 21);
+    }
+    (new QPushButton(QStringLiteral("Изменения"), window.get()))->setGeometry(656, 256, 75, 25);
+    (new QSpinBox(window.get()))->setGeometry(608, 256, 33, 22);
+    (new QLabel(QStringLiteral("Label3"), window.get()))->move(608, 320);
+    (new QSpinBox(window.get()))->setGeometry(712, 320, 17, 22);
+    (new QPushButton(QStringLiteral("Нулевой расчет"), window.get()))
+        ->setGeometry(672, 352, 75, 25);
+    window->show();
+    QTimer::singleShot(0, [&] {
+      memo->setPlainText(QStringLiteral("report"));
+      reported = true;
+    });
+    while (!reported) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  const auto t1 = Clock::now();
+  window.reset();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count();
+}
+
+// Runs this program again as a child that starts once and prints its time.
+double ChildSeconds(const char* kind) {
+  int fds[2];
+  if (::pipe(fds) != 0) return 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  char self[] = "/proc/self/exe";
+  char flag[] = "--startup-child";
+  std::string kind_arg = kind;
+  char* args[] = {self, flag, kind_arg.data(), nullptr};
+  pid_t pid;
+  posix_spawn(&pid, self, &actions, nullptr, args, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  char buf[64] = {};
+  const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return n > 0 ? std::atoll(buf) / 1e9 : 0;
+}
+
+void BM_StartToFirstReport(benchmark::State& state) {
+  const bool ours = state.range(0) == 1;
+  for (auto _ : state) state.SetIterationTime(ChildSeconds(ours ? "ours" : "bare"));
+  state.SetLabel(ours ? "TmaindizForm" : "bare Qt window, same controls");
+}
+BENCHMARK(BM_StartToFirstReport)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SlotChange(benchmark::State& state) {
+  diz::dvi = diz::dvi_;
+  diz::TmaindizForm form;
+  form.show();
+  while (!form.model()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  int slot = 1;
+  for (auto _ : state) {
+    slot = slot % diz::SAM40 + 1;
+    form.SpinEdit1->setText(QString::number(slot));  // raises the change handler
+  }
+  if (form.Memo1->toPlainText().split('\n').size() != 19) state.SkipWithError("no report");
+}
+BENCHMARK(BM_SlotChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0) {
+    int qt_argc = 1;
+    std::printf("%lld\n", StartOnce(std::strcmp(argv[2], "ours") == 0, qt_argc, argv));
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  // The start-ups run in children; the slot change needs an application here.
+  QApplication app(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
