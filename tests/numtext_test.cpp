@@ -255,3 +255,16 @@ TEST_P(BothSeparators, ShownValuesReadBackWithTheirExponent) {
 
 }  // namespace
 }  // namespace diz
+
+namespace diz {
+namespace {
+
+TEST(NumText, EditFieldsReadTheirOwnTextsAsShown) {
+  EXPECT_EQ(ReadEditNum("1E-5", "1E-5", '.'), 0.00001);
+  EXPECT_EQ(ReadEditNum("1E-5", "84", '.'), 1.5);
+  EXPECT_EQ(ReadEditNum("84,5", "84,5", ','), 84.5);
+  EXPECT_EQ(ReadEditNum("", "", '.'), 0);
+}
+
+}  // namespace
+}  // namespace diz

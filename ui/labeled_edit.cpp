@@ -1,5 +1,7 @@
 #include "ui/labeled_edit.h"
 
+#include <algorithm>
+
 namespace diz {
 
 namespace {
@@ -16,12 +18,12 @@ void LabeledEdit::place(int left, int top, int width, int height) {
   setGeometry(left, top, width, height);
   // The caption keeps its natural width; where that runs past the window's
   // right edge it wraps and grows upwards, its bottom staying 3 pixels above the edit.
-  const int room = parentWidget() ? parentWidget()->width() - left : label_->sizeHint().width();
   const int natural = label_->sizeHint().width();
-  label_->setWordWrap(natural > room);
-  const int w = std::min(natural, std::max(room, width));
-  const int h =
-      std::max(kLabelHeight, label_->wordWrap() ? label_->heightForWidth(w) : kLabelHeight);
+  const int room = std::max(parentWidget()->width() - left, width);
+  const bool wrap = natural > room;
+  label_->setWordWrap(wrap);
+  const int w = std::min(natural, room);
+  const int h = wrap ? std::max(kLabelHeight, label_->heightForWidth(w)) : kLabelHeight;
   label_->setGeometry(left, top - kLabelGap - h, w, h);
 }
 

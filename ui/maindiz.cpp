@@ -186,10 +186,12 @@ void TmaindizForm::SpinEdit1Change() {
 
 void TmaindizForm::Button2Click() {
   if (!diz) return;
-  fields_.obor0 = ReadNum(FromQt(nn_LabeledEdit->text()));
-  fields_.moch0 = ReadNum(FromQt(kvt_LabeledEdit->text()));
-  fields_.DD = ReadNum(FromQt(dd_LabeledEdit->text()));
-  fields_.SS = ReadNum(FromQt(ss_LabeledEdit->text()));
+  // A value still showing as the report wrote it reads as that value, exponent
+  // form included; a typed one through the tolerant reader.
+  fields_.obor0 = ReadEditNum(FromQt(nn_LabeledEdit->text()), shown_.obor0);
+  fields_.moch0 = ReadEditNum(FromQt(kvt_LabeledEdit->text()), shown_.moch0);
+  fields_.DD = ReadEditNum(FromQt(dd_LabeledEdit->text()), shown_.DD);
+  fields_.SS = ReadEditNum(FromQt(ss_LabeledEdit->text()), shown_.SS);
   fields_.mat = Low8(ParseInt(FromQt(mat_LabeledEdit->text())));
   fields_.bb = Low8(ParseInt(FromQt(pol_LabeledEdit->text())));
   fields_.nazv = FromQt(nazv_LabeledEdit->text());
@@ -223,6 +225,7 @@ void TmaindizForm::ShowResults() {
   diz->GetData(fields_);
   const int group = GroupNumber();
   const Report report = BuildReport(group, GroupLoads(group), fields_);
+  shown_ = report;
 
   QStringList lines;
   for (const std::string& line : report.lines) lines << ToQt(line);

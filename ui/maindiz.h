@@ -18,6 +18,7 @@
 
 #include "model/diz.h"
 #include "ui/labeled_edit.h"
+#include "ui/report.h"
 #include "ui/spin_edit.h"
 
 namespace diz {
@@ -74,6 +75,7 @@ class TmaindizForm : public QWidget {
   int GroupNumber() const;
 
   EngineValues fields_;
+  Report shown_;  // the texts the last report put into the edits
   std::unique_ptr<Tdiz> diz;
   ErrorBox error_box_;
   bool activated_ = false;

@@ -134,6 +134,10 @@ double ReadShownNum(std::string_view text, char sep) {
   return value;
 }
 
+double ReadEditNum(std::string_view text, std::string_view shown, char sep) {
+  return text == shown ? ReadShownNum(text, sep) : ReadNum(text, sep);
+}
+
 std::string FormatNum(double v, char sep) {
   if (std::isnan(v)) return "NAN";
   if (std::isinf(v)) return v < 0 ? "-INF" : "INF";

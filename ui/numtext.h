@@ -40,6 +40,11 @@ double ReadNum(std::string_view text, char sep = DecimalSep());
 //   ReadShownNum("1,5E20", ',') == 1.5e20      ReadShownNum("12.50 kW") == 12.5
 double ReadShownNum(std::string_view text, char sep = DecimalSep());
 
+// Reads a real edit field: a text the program itself wrote there (equal to
+// shown) as the value it shows, anything the operator typed with ReadNum. So a
+// value displayed as "1E-5" reads back as 0.00001, while a typed "1E-5" reads 1.5.
+double ReadEditNum(std::string_view text, std::string_view shown, char sep = DecimalSep());
+
 // Writes a double in the general format: at most 15 significant digits, fixed
 // layout for 1E-4 <= |v| < 1E15 after rounding, otherwise d.dddE[-]x. "INF",
 // "-INF", "NAN"; both zeros give "0". Never fails.

@@ -1,8 +1,8 @@
 // What the window computes for one catalogue slot at one load group after
 // choosing the slot and pressing "Нулевой расчет": the slot's values go into the
-// edits in the report's formats and are read back from there as typed values
-// (ReadNum for the reals, ParseInt for the codes, the whole name), then the
-// model computes at the group's load. A front end that prints the window's
+// edits in the report's formats and are read back from there as the values
+// they show (rounded to 15 digits; ParseInt for the codes, the whole name),
+// then the model computes at the group's load. A front end that prints the window's
 // report for a slot and group uses this to show the same lines.
 //
 //   Tdiz model; model.Calibrate(dvi_);

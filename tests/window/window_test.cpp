@@ -214,11 +214,20 @@ TEST_F(Window, ErrorsEndTheHandlerAndShowTheBox) {
   EXPECT_EQ(Lines().size(), 19);
 }
 
-TEST_F(Window, ExponentFormIsStoredAsShown) {
+TEST_F(Window, ExponentFormIsStoredAndRecomputedAsShown) {
   Type(form->dd_LabeledEdit, "0.00001");
   Click(form->Button2);
   EXPECT_EQ(form->dd_LabeledEdit->text(), QStringLiteral("1E-5"));
   EXPECT_EQ(dvi.slot(1).DD, 0.00001);
+  // Applying a group reads the shown "1E-5" back as itself, not as 1.5.
+  Click(form->Button1);
+  EXPECT_EQ(Line(6), QStringLiteral("Диаметр (см) 1E-5"));
+  EXPECT_EQ(form->fields().DD, 0.00001);
+  EXPECT_EQ(dvi.slot(1).DD, 0.00001);
+  // A text the operator typed goes through the tolerant reader.
+  Type(form->dd_LabeledEdit, "2E-5");
+  Click(form->Button2);
+  EXPECT_EQ(form->fields().DD, 2.5);
 }
 
 TEST_F(Window, SlotChooserAsTyped) {
