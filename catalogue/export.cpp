@@ -29,19 +29,19 @@ std::string SourceTableText(const Catalogue& cat, char sep) {
   for (int k = 1; k <= SAM40; ++k) {
     const tdvidiz& r = cat.slot(k);
     out += "(nazv:'";
-    out += SlotName(r);
+    out += SlotNameView(r);
     out += "';obor0:";
-    out += FormatNum(r.obor0, sep);
+    AppendNum(out, r.obor0, sep);
     out += ";moch0:";
-    out += FormatNum(r.moch0, sep);
+    AppendNum(out, r.moch0, sep);
     out += ";DD:";
-    out += FormatNum(r.DD, sep);
+    AppendNum(out, r.DD, sep);
     out += ";SS:";
-    out += FormatNum(r.SS, sep);
+    AppendNum(out, r.SS, sep);
     out += ";mat:";
-    out += FormatInt(r.mat);
+    AppendInt(out, r.mat);
     out += ";bb:";
-    out += FormatInt(r.bb);
+    AppendInt(out, r.bb);
     out += ')';
     out += k < SAM40 ? "," : ");";
     out.append(kEol);

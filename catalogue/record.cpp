@@ -8,9 +8,12 @@ namespace diz {
 
 Catalogue dvi;
 
+std::string_view SlotNameView(const tdvidiz& rec) {
+  return std::string_view(rec.nazv, std::min<std::size_t>(rec.nazv_len, kNameMax));
+}
+
 std::string SlotName(const tdvidiz& rec) {
-  const std::size_t len = std::min<std::size_t>(rec.nazv_len, kNameMax);
-  return std::string(rec.nazv, len);
+  return std::string(SlotNameView(rec));
 }
 
 void SetSlotName(tdvidiz& rec, std::string_view name) {

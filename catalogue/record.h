@@ -62,6 +62,7 @@ static_assert(sizeof(double) == 8, "the record holds IEEE 754 doubles");
 // The name as stored: as many characters as the length byte says, at most 10
 // (a length byte above 10 in a damaged record yields the 10 stored characters).
 std::string SlotName(const tdvidiz& rec);
+std::string_view SlotNameView(const tdvidiz& rec);  // the same, without a copy
 
 // Stores the first 10 characters of name, sets the length byte and leaves the
 // bytes after the new length as they were.

@@ -139,9 +139,25 @@ double ReadEditNum(std::string_view text, std::string_view shown, char sep) {
 }
 
 std::string FormatNum(double v, char sep) {
-  if (std::isnan(v)) return "NAN";
-  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
-  if (v == 0) return "0";
+  std::string out;
+  out.reserve(24);
+  AppendNum(out, v, sep);
+  return out;
+}
+
+void AppendNum(std::string& out, double v, char sep) {
+  if (std::isnan(v)) {
+    out += "NAN";
+    return;
+  }
+  if (std::isinf(v)) {
+    out += v < 0 ? "-INF" : "INF";
+    return;
+  }
+  if (v == 0) {
+    out += '0';
+    return;
+  }
 
   // 18 correctly rounded significant digits: d.ddddddddddddddddde±x
   std::array<char, 40> buf;
@@ -172,8 +188,6 @@ std::string FormatNum(double v, char sep) {
   int k = 15;
   while (k > 1 && d[k - 1] == '0') --k;
 
-  std::string out;
-  out.reserve(24);
   if (v < 0) out += '-';
   if (e > 15 || e < -3) {
     out += d[0];
@@ -200,13 +214,18 @@ std::string FormatNum(double v, char sep) {
     out.append(-e, '0');
     out.append(d.data(), k);
   }
-  return out;
 }
 
 std::string FormatInt(std::int32_t v) {
+  std::string out;
+  AppendInt(out, v);
+  return out;
+}
+
+void AppendInt(std::string& out, std::int32_t v) {
   std::array<char, 12> buf;
   auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v);
-  return std::string(buf.data(), res.ptr);
+  out.append(buf.data(), res.ptr);
 }
 
 std::int32_t ParseInt(std::string_view text) {

@@ -50,8 +50,12 @@ double ReadEditNum(std::string_view text, std::string_view shown, char sep = Dec
 // "-INF", "NAN"; both zeros give "0". Never fails.
 std::string FormatNum(double v, char sep = DecimalSep());
 
+// FormatNum appended to out, without a string of its own.
+void AppendNum(std::string& out, double v, char sep = DecimalSep());
+
 // Plain decimal, "-" for negatives.
 std::string FormatInt(std::int32_t v);
+void AppendInt(std::string& out, std::int32_t v);
 
 // Strict 32-bit integer: leading blanks, one sign, decimal digits or a hex
 // number ("$", "x", "X", "0x", "0X" prefix), nothing after. Throws ConvertError
