@@ -13,12 +13,13 @@ chmod 700 "$out"
 QT_QPA_PLATFORM=offscreen "$ROOT/build-release/bench/bench_window" \
   --benchmark_out="$out/window.json" --benchmark_out_format=json
 python3 - "$out/core.json" "$out/window.json" <<'PY'
-import json, sys
+import json, re, sys
 t = {}
 for f in sys.argv[1:]:
     for b in json.load(open(f))["benchmarks"]:
-        name = b["name"].replace("/manual_time", "").replace("/iterations:15", "")
-        name = name.replace("/min_time:1.000", "")
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue  # repeated runs: the median stands for them
+        name = re.sub(r"/(iterations|repeats|min_time):[0-9.]+|/manual_time", "", b["run_name"])
         t[name] = b["real_time"], b["time_unit"]
 def ns(name):
     v, unit = t[name]

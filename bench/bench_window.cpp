@@ -20,6 +20,8 @@
 
 #include "catalogue/record.h"
 #include "ui/maindiz.h"
+#include "ui/qt_text.h"
+#include "ui/report.h"
 
 extern char** environ;
 
@@ -30,6 +32,27 @@ using Clock = std::chrono::steady_clock;
 // One start-up in this process: returns nanoseconds to the first report.
 long long StartOnce(bool ours, int argc, char** argv) {
   diz::dvi = diz::dvi_;
+  // The bare window shows the same 19 lines, so that drawing the report's text
+  // counts on both sides and the ratio shows what our code adds.
+  QString report_text;
+  if (!ours) {
+    diz::Tdiz model;
+    model.Calibrate(diz::dvi_);
+    diz::EngineValues v;
+    v.nazv = diz::SlotName(diz::dvi_.slot(1));
+    v.obor0 = diz::dvi_.slot(1).obor0;
+    v.moch0 = diz::dvi_.slot(1).moch0;
+    v.DD = diz::dvi_.slot(1).DD;
+    v.SS = diz::dvi_.slot(1).SS;
+    v.bb = 1;
+    model.SetData(v.nazv, 0, v.obor0, v.moch0, v.DD, v.SS, 1, 0);
+    model.Recalc();
+    model.GetData(v);
+    for (const std::string& line : diz::BuildReport(1, "50", v, '.').lines) {
+      report_text += diz::ToQt(line) + QLatin1Char('\n');
+    }
+    report_text.chop(1);
+  }
   const auto t0 = Clock::now();
   QApplication app(argc, argv);
   bool reported = false;
@@ -59,7 +82,7 @@ long long StartOnce(bool ours, int argc, char** argv) {
         ->setGeometry(672, 352, 75, 25);
     window->show();
     QTimer::singleShot(0, [&] {
-      memo->setPlainText(QStringLiteral("report"));
+      memo->setPlainText(report_text);
       reported = true;
     });
     while (!reported) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -96,13 +119,15 @@ double ChildSeconds(const char* kind) {
 void BM_StartToFirstReport(benchmark::State& state) {
   const bool ours = state.range(0) == 1;
   for (auto _ : state) state.SetIterationTime(ChildSeconds(ours ? "ours" : "bare"));
-  state.SetLabel(ours ? "TmaindizForm" : "bare Qt window, same controls");
+  state.SetLabel(ours ? "TmaindizForm" : "bare Qt window, same controls and report text");
 }
 BENCHMARK(BM_StartToFirstReport)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
-    ->Iterations(15)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 void BM_SlotChange(benchmark::State& state) {
