@@ -3,6 +3,7 @@
 // window does at start (DVI.Tex in the working directory, else the built-in
 // table) or from --catalogue PATH, and never writes a file.
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -71,12 +72,8 @@ std::vector<int> Range(const std::optional<std::string>& text, int max, const ch
     return out;
   }
   int v = 0;
-  try {
-    v = ParseInt(*text);
-  } catch (const ConvertError&) {
-    v = 0;
-  }
-  if (v < 1 || v > max || text->find_first_not_of("0123456789") != std::string::npos) {
+  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
+  if (ec != std::errc() || end != text->data() + text->size() || v < 1 || v > max) {
     throw UsageError{std::string("--") + what + " takes a number from 1 to " + std::to_string(max) +
                      " or all, not '" + *text + "'"};
   }
@@ -125,6 +122,15 @@ std::string CsvField(const std::string& text, char fs) {
     out += c;
   }
   return out + "\"";
+}
+
+// The seven inputs of a row: name, the four reals and the two codes.
+void AppendInputs(std::vector<std::string>& row, const std::string& nazv, double obor0,
+                  double moch0, double DD, double SS, std::uint8_t mat, std::uint8_t bb, char sep) {
+  row.push_back(nazv);
+  for (double x : {obor0, moch0, DD, SS}) row.push_back(FormatNum(x, sep));
+  row.push_back(FormatInt(mat));
+  row.push_back(FormatInt(bb));
 }
 
 class Output {
@@ -177,11 +183,7 @@ int Run(const Options& o) {
         std::vector<std::string> row = {FormatInt(s), FormatInt(g), std::string(GroupLoads(g))};
         try {
           const EngineValues v = ZeroCalculation(model, slot, g, sep);
-          for (const std::string& f :
-               {v.nazv, FormatNum(v.obor0, sep), FormatNum(v.moch0, sep), FormatNum(v.DD, sep),
-                FormatNum(v.SS, sep), FormatInt(v.mat), FormatInt(v.bb)}) {
-            row.push_back(f);
-          }
+          AppendInputs(row, v.nazv, v.obor0, v.moch0, v.DD, v.SS, v.mat, v.bb, sep);
           for (double r : {v.rad_kr, v.rast_cil, v.dl_shat, v.k_mat, v.mom_in, v.t_sud, v.t_dv,
                            v.k_samoreg, v.k_nagr}) {
             row.push_back(FormatNum(r, sep));
@@ -189,12 +191,8 @@ int Run(const Options& o) {
           row.push_back("");
         } catch (const Error& e) {
           ++failures;
-          for (const std::string& f :
-               {SlotName(slot), FormatNum(slot.obor0, sep), FormatNum(slot.moch0, sep),
-                FormatNum(slot.DD, sep), FormatNum(slot.SS, sep), FormatInt(slot.mat),
-                FormatInt(slot.bb)}) {
-            row.push_back(f);
-          }
+          AppendInputs(row, SlotName(slot), slot.obor0, slot.moch0, slot.DD, slot.SS, slot.mat,
+                       slot.bb, sep);
           row.resize(row.size() + 9);
           row.push_back(e.message());
         }

@@ -25,6 +25,12 @@ class LocaleWatcher : public QObject {
   }
 };
 
+// The application object, made here unless one exists already (tests make their own).
+std::unique_ptr<QApplication> OwnApplication(int& argc, char** argv) {
+  if (QApplication::instance()) return nullptr;
+  return std::make_unique<QApplication>(argc, argv);
+}
+
 int Fatal(int& argc, char** argv, const std::exception& e, const RunHooks& hooks) {
   std::cerr << FatalCauseLine(argc > 0 ? argv[0] : "diz", e) << std::endl;
   const QString caption = QString::fromLatin1(kFatalCaption);
@@ -32,8 +38,7 @@ int Fatal(int& argc, char** argv, const std::exception& e, const RunHooks& hooks
   if (hooks.fatal_box) {
     hooks.fatal_box(caption, text);
   } else {
-    std::unique_ptr<QApplication> own;
-    if (!QApplication::instance()) own = std::make_unique<QApplication>(argc, argv);
+    const auto own = OwnApplication(argc, argv);
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
     box.exec();
   }
@@ -56,8 +61,7 @@ int RunProgram(int& argc, char** argv, const RunHooks& hooks) {
   }
 
   {
-    std::unique_ptr<QApplication> own;
-    if (!QApplication::instance()) own = std::make_unique<QApplication>(argc, argv);
+    const auto own = OwnApplication(argc, argv);
     LocaleWatcher watcher;
     qApp->installEventFilter(&watcher);
     {
