@@ -12,9 +12,9 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
 #include "model/diz.h"
-#include "ui/groups.h"
-#include "ui/numtext.h"
-#include "ui/report.h"
+#include "report/groups.h"
+#include "report/report.h"
+#include "text/numtext.h"
 
 namespace {
 

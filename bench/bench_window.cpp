@@ -19,9 +19,9 @@
 #include <string>
 
 #include "catalogue/record.h"
-#include "ui/maindiz.h"
-#include "ui/qt_text.h"
-#include "ui/report.h"
+#include "report/report.h"
+#include "window/maindiz.h"
+#include "window/qt_text.h"
 
 extern char** environ;
 

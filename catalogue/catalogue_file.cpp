@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "catalogue/os_file.h"
 #include "core/errors.h"
+#include "platform/file.h"
 
 namespace diz {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "catalogue/os_file.h"
+#include "platform/file.h"
 
 namespace diz {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "catalogue/record.h"
-#include "ui/numtext.h"
+#include "text/numtext.h"
 
 namespace diz {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "ui/numtext.h"
+#include "text/numtext.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/errors.h"
-#include "ui/numtext.h"
+#include "text/numtext.h"
 
 namespace {
 

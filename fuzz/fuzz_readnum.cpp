@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/errors.h"
-#include "ui/numtext.h"
+#include "text/numtext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

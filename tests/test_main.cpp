@@ -2,7 +2,7 @@
 
 #include <clocale>
 
-#include "ui/numtext.h"
+#include "text/numtext.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");

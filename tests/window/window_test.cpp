@@ -12,9 +12,9 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
 #include "tests/temp_dir.h"
-#include "ui/app.h"
-#include "ui/maindiz.h"
-#include "ui/numtext.h"
+#include "text/numtext.h"
+#include "window/app.h"
+#include "window/maindiz.h"
 
 // Readable QString in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) {

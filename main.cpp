@@ -1,6 +1,0 @@
-// The calculator's entry point. It reads no command line.
-#include "ui/app.h"
-
-int main(int argc, char** argv) {
-  return diz::RunProgram(argc, argv);
-}

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Keeps the layers honest: every #include of a project header points to the
+# same folder or one the folder may use, and Qt headers appear only in the
+# window (and in the tests and benchmarks of the window). Prints each offending
+# line as file:line: reason and fails when there is one.
+#
+#   scripts/check-layers.sh [source root]
+set -euo pipefail
+root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
+cd "$root"
+
+# The folders each layer may include besides its own (README, "Architecture").
+declare -A allowed=(
+  [core]=""
+  [text]="core"
+  [platform]="core"
+  [catalogue]="core text platform"
+  [model]="core catalogue"
+  [report]="core text platform catalogue model"
+  [window]="core text platform catalogue model report"
+  [app]="core text platform catalogue model report window"
+)
+layers="${!allowed[*]}"
+# Places besides window/ where Qt headers belong.
+qt_ok='^(window/|tests/window/|bench/bench_window\.cpp$)'
+
+failures=0
+fail() {
+  echo "$1: $2"
+  failures=$((failures + 1))
+}
+
+while IFS= read -r file; do
+  folder="${file%%/*}"
+  while IFS= read -r hit; do
+    line="${hit%%:*}"
+    text="${hit#*:}"
+    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<(Q[A-Za-z]*)[/\>] ]]; then
+      [[ "$file" =~ $qt_ok ]] || fail "$file:$line" "a Qt header outside the window: ${text}"
+      continue
+    fi
+    [[ "$text" =~ \"([^\"]+)\" ]] || continue
+    target="${BASH_REMATCH[1]}"
+    [[ "$target" == */* ]] || continue  # a header beside the file
+    [[ "$target" == ../* || "$target" == */../* ]] &&
+      { fail "$file:$line" "a relative include climbs out of its folder: $target"; continue; }
+    to="${target%%/*}"
+    [[ " $layers " == *" $to "* ]] || continue  # tests/, generated files and the like
+    [[ -n "${allowed[$folder]+x}" ]] || continue # tests, benchmarks, fuzz targets use any layer
+    [[ "$to" == "$folder" || " ${allowed[$folder]} " == *" $to "* ]] ||
+      fail "$file:$line" "layer $folder/ may not include $target"
+  done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include' "$file" || true)
+done < <(git ls-files '*.h' '*.hpp' '*.cpp' '*.cc' 2>/dev/null || find . -name '*.h' -o -name '*.cpp' | sed 's#^\./##')
+
+if ((failures > 0)); then
+  echo "$failures include(s) break the layers"
+  exit 1
+fi
+echo "layers: every include points down"

@@ -1,0 +1,133 @@
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+
+#include "report/groups.h"
+#include "text/cp1251.h"
+
+namespace diz {
+namespace {
+
+EngineValues Computed(int slot, std::uint8_t load) {
+  Tdiz d;
+  d.Calibrate(dvi_);
+  const tdvidiz& r = dvi_.slot(slot);
+  d.SetData(SlotName(r), r.mat, r.obor0, r.moch0, r.DD, r.SS, r.bb, load);
+  d.Recalc();
+  EngineValues v;
+  d.GetData(v);
+  return v;
+}
+
+std::array<std::string, kReportLines> Utf8(const Report& r) {
+  std::array<std::string, kReportLines> out;
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = Cp1251ToUtf8(r.lines[i]);
+  return out;
+}
+
+TEST(Report, ReferenceEngineAtGroupOne) {
+  const Report r = BuildReport(1, GroupLoads(1), Computed(6, 50), '.');
+  const std::array<std::string, kReportLines> expected = {
+      "50 % Группа № 1",
+      "НАЗВАНИЕ ДВИГАТЕЛЯ RND90",
+      " ",
+      "Число оборотов в мин 122",
+      "Мощность (КВТ на цилиндр) 2900",
+      "Диаметр (см) 90",
+      "Ход поршня(см) 155",
+      "Вид материала(0- чугун,1-сулумин)0",
+      "число полостей цилиндров 1",
+      " ",
+      "радиус кривошипа 77.5",
+      "растояние между цилиндрами 135",
+      "длина шатуна 310",
+      "коэффициент материала 131.5",
+      "момент инерции 1368000",
+      "постоянная времени судна 200",
+      "постоянная времени двигателя 5",
+      "коэффициент саморегулирования двигателя 0.00274155677808038",
+      "коэффициент нагрузки двигателя 2.97131147540984",
+  };
+  EXPECT_EQ(Utf8(r), expected);
+  EXPECT_EQ(r.obor0, "122");
+  EXPECT_EQ(r.mat, "0");
+  EXPECT_EQ(r.nazv, "RND90");
+}
+
+TEST(Report, GroupTextAndSeparator) {
+  EngineValues v = Computed(1, 70);
+  v.nazv = "\xC4\xE8\xE7\xE5\xEB\xFC 12345";  // 12 characters, Windows-1251
+  const auto lines = Utf8(BuildReport(3, GroupLoads(3), v, ','));
+  EXPECT_EQ(lines[0], "70 % Группа № 3");
+  EXPECT_EQ(lines[1], "НАЗВАНИЕ ДВИГАТЕЛЯ Дизель 12345");
+  EXPECT_EQ(lines[13], "коэффициент материала 140,4");
+  EXPECT_EQ(lines[18], "коэффициент нагрузки двигателя 7,79545454545455");
+  EXPECT_EQ(Utf8(BuildReport(5, GroupLoads(5), v, '.'))[0], "100 % Группа № 5");
+  EXPECT_EQ(Utf8(BuildReport(6, GroupLoads(6), v, '.'))[0], "40 % Группа № 6");
+}
+
+TEST(Report, GroupLoadsTable) {
+  const char* loads[] = {"50", "80", "70", "90", "100", "40"};
+  for (int g = 1; g <= kGroupCount; ++g) EXPECT_EQ(GroupLoads(g), loads[g - 1]);
+  EXPECT_THROW(GroupLoads(0), std::out_of_range);
+  EXPECT_THROW(GroupLoads(7), std::out_of_range);
+}
+
+TEST(Cp1251, RoundTripsEveryByteAndMarksTheRest) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
+  EXPECT_EQ(Cp1251ToUtf8("\xCF\xF0\xE8"), "При");
+  EXPECT_EQ(Utf8ToCp1251("€ ✓ 😀"), "\x88 ? ?");
+  EXPECT_EQ(Utf8ToCp1251("a\xFF"
+                         "b\xD0"),
+            "a?b?");  // broken UTF-8
+}
+
+}  // namespace
+}  // namespace diz
+
+#include "report/messages.h"
+#include "report/spin_rules.h"
+
+namespace diz {
+namespace {
+
+TEST(MessageBox, TitleAndText) {
+  EXPECT_EQ(ApplicationTitle("/opt/calc/Diz.Main.bin"), "Diz");
+  EXPECT_EQ(ApplicationTitle("C:\\Tools\\DIZEL.EXE"), "Dizel");
+  EXPECT_EQ(ApplicationTitle("diz"), "diz");
+  EXPECT_EQ(ApplicationTitle("/x/\xC4\xC8\xC7"), "\xC4\xE8\xE7");
+  EXPECT_EQ(MessageBoxText("'abc' is not a valid integer value"),
+            "'abc' is not a valid integer value.");
+  EXPECT_EQ(MessageBoxText("Floating point overflow"), "Floating point overflow.");
+  EXPECT_EQ(MessageBoxText("Done."), "Done.");
+  EXPECT_EQ(MessageBoxText("ends with -"), "ends with -");
+  EXPECT_EQ(MessageBoxText(""), "");
+  EXPECT_EQ(MessageBoxText("\xC4"), "\xC4.");
+}
+
+TEST(SpinRules, HeaderExampleAndEdges) {
+  EXPECT_EQ(SpinValue("12", 1), 12);
+  EXPECT_EQ(SpinValue("", 1), 1);
+  EXPECT_EQ(SpinValue("-", 1), 1);
+  EXPECT_EQ(SpinValue(".", 1), 1);
+  EXPECT_EQ(SpinValue("-7", 1), -7);
+  EXPECT_EQ(SpinStep("90", +1, 1, 90), "90");
+  EXPECT_EQ(SpinStep("5", +1, 1, 90), "6");
+  EXPECT_EQ(SpinStep("", -1, 1, 90), "1");
+  EXPECT_EQ(SpinStep("500", -1, 1, 90), "90");
+  EXPECT_EQ(SpinStep("2147483647", +1, 5, 5), "2147483647");  // equal limits bound nothing
+  EXPECT_EQ(SpinCorrection("95", 1, 90), "90");
+  EXPECT_EQ(SpinCorrection("-3", 1, 90), "1");
+  EXPECT_EQ(SpinCorrection("45", 1, 90), std::nullopt);
+  EXPECT_EQ(SpinCorrection("", 1, 90), std::nullopt);
+  EXPECT_EQ(SpinCorrection("95", 5, 5), std::nullopt);
+  for (char32_t c : {U'0', U'9', U'+', U'-', U'.', U'\b', U'\x16'})
+    EXPECT_TRUE(SpinAccepts(c, '.'));
+  for (char32_t c : {U'a', U',', U' ', U'\r', U'\n', U'Ж'}) EXPECT_FALSE(SpinAccepts(c, '.'));
+  EXPECT_TRUE(SpinAccepts(U',', ','));
+}
+
+}  // namespace
+}  // namespace diz

@@ -1,0 +1,281 @@
+#include "text/numtext.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <system_error>
+
+#include "core/errors.h"
+
+namespace diz {
+
+namespace {
+
+char g_decimal_sep = '.';
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The largest extended value as a whole number: the bound past which the real
+// reader gives up with a conversion error instead of an overflow.
+const std::string& ExtendedMaxDigits() {
+  static const std::string digits = [] {
+    std::array<char, 5000> buf{};
+    int n = std::snprintf(buf.data(), buf.size(), "%.0Lf", std::numeric_limits<long double>::max());
+    return std::string(buf.data(), static_cast<std::size_t>(n));
+  }();
+  return digits;
+}
+
+// Whether the decimal digit string, read as a whole number, exceeds the
+// extended range.
+bool BeyondExtended(std::string_view digits) {
+  std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string_view::npos) return false;
+  digits.remove_prefix(first);
+  const std::string& max = ExtendedMaxDigits();
+  if (digits.size() != max.size()) return digits.size() > max.size();
+  return digits > std::string_view(max);
+}
+
+}  // namespace
+
+char DecimalSep() {
+  return g_decimal_sep;
+}
+void SetDecimalSep(char sep) {
+  g_decimal_sep = sep;
+}
+
+double ReadNum(std::string_view text, char sep) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+
+  // Integer digits: the run at the start. Fraction: every digit after the first
+  // non-digit. The reader's two leading and two trailing zeros are kept so the
+  // number text in an error message reads as the operator's digits framed by them.
+  std::size_t int_end = 0;
+  while (int_end < text.size() && IsDigit(text[int_end])) ++int_end;
+
+  std::string number;
+  number.reserve(text.size() + 6);
+  number += "00";
+  number.append(text.substr(0, int_end));
+  const std::size_t sep_pos = number.size();
+  number += '.';
+  for (std::size_t i = int_end; i < text.size(); ++i) {
+    if (IsDigit(text[i])) number += text[i];
+  }
+  number += "00";
+
+  std::string all_digits = number.substr(0, sep_pos) + number.substr(sep_pos + 1);
+  if (BeyondExtended(all_digits)) {
+    number[sep_pos] = sep;
+    throw ConvertError("'" + number + "' is not a valid floating point value");
+  }
+
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  (void)ptr;
+  if (ec == std::errc::result_out_of_range) {
+    // Too small for a double reads as zero; too large is an error.
+    const bool has_integer = number.find_first_not_of('0') < sep_pos;
+    if (has_integer) throw OverflowError();
+    value = 0;
+  }
+  return negative ? -value : value;
+}
+
+double ReadShownNum(std::string_view text, char sep) {
+  if (text == "INF") return std::numeric_limits<double>::infinity();
+  if (text == "-INF") return -std::numeric_limits<double>::infinity();
+  if (text == "NAN") return std::numeric_limits<double>::quiet_NaN();
+
+  // Check the layout while building the same number with a "." for from_chars.
+  std::string number;
+  number.reserve(text.size());
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t start = i;
+    while (i < text.size() && IsDigit(text[i])) number += text[i++];
+    return i > start;
+  };
+  if (i < text.size() && text[i] == '-') number += text[i++];
+  bool shown = digits();
+  if (shown && i < text.size() && text[i] == sep) {
+    number += '.';
+    ++i;
+    shown = digits();
+  }
+  if (shown && i < text.size() && text[i] == 'E') {
+    number += 'e';
+    ++i;
+    if (i < text.size() && text[i] == '-') number += text[i++];
+    shown = digits();
+  }
+  if (!shown || i != text.size()) return ReadNum(text, sep);
+
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  (void)ptr;
+  if (ec == std::errc::result_out_of_range) {
+    // Beyond the double range, on either side: FormatNum's 15 digits of the
+    // largest double lie just above it. The extended range tells which side.
+    long double wide = 0;
+    const auto wide_res = std::from_chars(number.data(), number.data() + number.size(), wide);
+    const bool huge =
+        wide_res.ec == std::errc() ? std::fabs(wide) > 1 : number.find("e-") == std::string::npos;
+    value = huge ? std::numeric_limits<double>::max() : 0.0;
+    if (number[0] == '-') value = -value;
+  }
+  return value;
+}
+
+double ReadEditNum(std::string_view text, std::string_view shown, char sep) {
+  return text == shown ? ReadShownNum(text, sep) : ReadNum(text, sep);
+}
+
+std::string FormatNum(double v, char sep) {
+  std::string out;
+  out.reserve(24);
+  AppendNum(out, v, sep);
+  return out;
+}
+
+void AppendNum(std::string& out, double v, char sep) {
+  if (std::isnan(v)) {
+    out += "NAN";
+    return;
+  }
+  if (std::isinf(v)) {
+    out += v < 0 ? "-INF" : "INF";
+    return;
+  }
+  if (v == 0) {
+    out += '0';
+    return;
+  }
+
+  // 18 correctly rounded significant digits: d.ddddddddddddddddde±x
+  std::array<char, 40> buf;
+  auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v),
+                           std::chars_format::scientific, 17);
+  std::array<char, 18> d18;
+  d18[0] = buf[0];
+  for (int i = 1; i < 18; ++i) d18[i] = buf[i + 1];
+  // buf[19] is 'e'; from_chars takes a '-' but not a '+'.
+  const char* exp_begin = buf.data() + (buf[20] == '+' ? 21 : 20);
+  int exp10 = 0;
+  std::from_chars(exp_begin, res.ptr, exp10);
+  int e = exp10 + 1;  // |v| = 0.d1d2... x 10^e
+
+  // Round the 18-digit string to 15 by its 16th digit, half away from zero.
+  std::array<char, 15> d;
+  for (int i = 0; i < 15; ++i) d[i] = d18[i];
+  if (d18[15] >= '5') {
+    int i = 14;
+    while (i >= 0 && d[i] == '9') d[i--] = '0';
+    if (i < 0) {
+      d[0] = '1';
+      ++e;
+    } else {
+      ++d[i];
+    }
+  }
+  int k = 15;
+  while (k > 1 && d[k - 1] == '0') --k;
+
+  if (v < 0) out += '-';
+  if (e > 15 || e < -3) {
+    out += d[0];
+    if (k > 1) {
+      out += sep;
+      out.append(d.data() + 1, k - 1);
+    }
+    out += 'E';
+    std::array<char, 8> eb;
+    auto er = std::to_chars(eb.data(), eb.data() + eb.size(), e - 1);
+    out.append(eb.data(), er.ptr);
+  } else if (e >= 1) {
+    if (k <= e) {
+      out.append(d.data(), k);
+      out.append(e - k, '0');
+    } else {
+      out.append(d.data(), e);
+      out += sep;
+      out.append(d.data() + e, k - e);
+    }
+  } else {
+    out += '0';
+    out += sep;
+    out.append(-e, '0');
+    out.append(d.data(), k);
+  }
+}
+
+std::string FormatInt(std::int32_t v) {
+  std::string out;
+  AppendInt(out, v);
+  return out;
+}
+
+void AppendInt(std::string& out, std::int32_t v) {
+  std::array<char, 12> buf;
+  auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+  out.append(buf.data(), res.ptr);
+}
+
+std::int32_t ParseInt(std::string_view text) {
+  auto fail = [&]() -> std::int32_t {
+    throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+  };
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+
+  bool hex = false;
+  if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+    hex = true;
+    ++i;
+  } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    hex = true;
+    i += 2;
+  }
+  if (i == n) return fail();
+
+  std::uint64_t value = 0;
+  if (hex) {
+    for (; i < n; ++i) {
+      const char c = text[i];
+      unsigned digit;
+      if (c >= '0' && c <= '9')
+        digit = c - '0';
+      else if (c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+      else
+        return fail();
+      value = value * 16 + digit;
+      if (value > 0xFFFFFFFFu) return fail();
+    }
+    auto pattern = static_cast<std::uint32_t>(value);
+    if (negative) pattern = 0u - pattern;
+    return static_cast<std::int32_t>(pattern);
+  }
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (!IsDigit(c)) return fail();
+    value = value * 10 + static_cast<unsigned>(c - '0');
+    if (value > 2147483648u) return fail();
+  }
+  if (!negative && value > 2147483647u) return fail();
+  return negative ? static_cast<std::int32_t>(0 - value) : static_cast<std::int32_t>(value);
+}
+
+}  // namespace diz

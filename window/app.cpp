@@ -1,0 +1,86 @@
+#include "window/app.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <iostream>
+#include <memory>
+
+#include "catalogue/catalogue_file.h"
+#include "catalogue/export.h"
+#include "core/fatal.h"
+#include "text/numtext.h"
+#include "window/maindiz.h"
+#include "window/qt_text.h"
+
+namespace diz {
+
+namespace {
+
+// Keeps DecimalSep in step with the user's regional settings.
+class LocaleWatcher : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LocaleChange) SetDecimalSep(SeparatorOf(QLocale::system()));
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// The application object, made here unless one exists already (tests make their own).
+std::unique_ptr<QApplication> OwnApplication(int& argc, char** argv) {
+  if (QApplication::instance()) return nullptr;
+  return std::make_unique<QApplication>(argc, argv);
+}
+
+int Fatal(int& argc, char** argv, const std::exception& e, const RunHooks& hooks) {
+  std::cerr << FatalCauseLine(argc > 0 ? argv[0] : "diz", e) << std::endl;
+  const QString caption = QString::fromLatin1(kFatalCaption);
+  const QString text = QString::fromStdString(FatalErrorText());
+  if (hooks.fatal_box) {
+    hooks.fatal_box(caption, text);
+  } else {
+    const auto own = OwnApplication(argc, argv);
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
+    box.exec();
+  }
+  return kFatalExitCode;
+}
+
+}  // namespace
+
+char SeparatorOf(const QLocale& locale) {
+  const std::string sep = FromQt(locale.decimalPoint());
+  return sep.size() == 1 && sep != "?" ? sep[0] : '.';
+}
+
+int RunProgram(int& argc, char** argv, const RunHooks& hooks) {
+  SetDecimalSep(SeparatorOf(QLocale::system()));
+  try {
+    LoadCatalogue();
+  } catch (const std::exception& e) {
+    return Fatal(argc, argv, e, hooks);
+  }
+
+  {
+    const auto own = OwnApplication(argc, argv);
+    LocaleWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    {
+      TmaindizForm window;
+      maindizForm = &window;
+      window.show();
+      if (hooks.window_shown) hooks.window_shown(window);
+      QApplication::exec();
+    }
+    qApp->removeEventFilter(&watcher);
+  }
+
+  try {
+    SaveCatalogue();
+    WriteSourceTable();
+  } catch (const std::exception& e) {
+    return Fatal(argc, argv, e, hooks);
+  }
+  return 0;
+}
+
+}  // namespace diz

@@ -1,0 +1,87 @@
+// TmaindizForm: the calculator's only window. On the left the 19-line report;
+// on the right the seven inputs of the engine, the slot chooser (1..90), the
+// load group chooser (1..6), "Изменения" (store the edits into the slot and
+// recompute), "Нулевой расчет" (apply the group's load, then the same) and Close.
+//
+// The class only wires widgets to the core: the model computes, BuildReport
+// writes the lines, the number texts convert. Each handler that an event starts
+// runs inside one guard: an error ends it at the failing step, and afterwards
+// the error box shows the message.
+#pragma once
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "model/diz.h"
+#include "report/report.h"
+#include "window/labeled_edit.h"
+#include "window/spin_edit.h"
+
+namespace diz {
+
+class TmaindizForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TmaindizForm(QWidget* parent = nullptr);
+  ~TmaindizForm() override;
+
+  // Shows an error: caption (the application title) and text (the message
+  // with its period). Replaceable so that tests read the box without a modal loop.
+  using ErrorBox = std::function<void(const QString& caption, const QString& text)>;
+  void setErrorBox(ErrorBox box) { error_box_ = std::move(box); }
+
+  // Controls, in the order of their declaration in the design.
+  QPlainTextEdit* Memo1;
+  QPushButton* BitBtn1;
+  LabeledEdit* nn_LabeledEdit;
+  LabeledEdit* kvt_LabeledEdit;
+  LabeledEdit* dd_LabeledEdit;
+  LabeledEdit* ss_LabeledEdit;
+  LabeledEdit* mat_LabeledEdit;
+  LabeledEdit* pol_LabeledEdit;
+  QPushButton* Button2;
+  SpinEdit* SpinEdit1;
+  LabeledEdit* nazv_LabeledEdit;
+  QLabel* Label3;
+  SpinEdit* grup_SE;
+  QPushButton* Button1;
+
+  // The window's copy of the model's inputs and results; grup is the load the
+  // model computes with.
+  const EngineValues& fields() const { return fields_; }
+  const Tdiz* model() const { return diz.get(); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormActivate();
+  void SpinEdit1Change();
+  void Button2Click();
+  void grup_SEChange();
+  void Button1Click();
+  void ShowResults();
+
+  // Runs one handler started by an event; an error it raises is shown once it has ended.
+  void Guarded(void (TmaindizForm::*handler)());
+  void ShowError(const std::string& message);
+
+  int SlotNumber() const;
+  int GroupNumber() const;
+
+  EngineValues fields_;
+  Report shown_;  // the texts the last report put into the edits
+  std::unique_ptr<Tdiz> diz;
+  ErrorBox error_box_;
+  bool activated_ = false;
+};
+
+// The one window of the program, while it exists.
+extern TmaindizForm* maindizForm;
+
+}  // namespace diz

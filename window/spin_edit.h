@@ -1,0 +1,52 @@
+// An integer field with up and down buttons. Its rules (value, stepping,
+// correction, accepted characters) are those of report/spin_rules.h:
+//   - the value is ParseInt of the text, or the minimum;
+//   - digits, "+", "-", the decimal separator and control characters other
+//     than Enter are typed; anything else is refused with a beep; a paste is
+//     taken whole;
+//   - the buttons and the Up/Down keys step by one within the limits;
+//   - leaving the field with a value outside the limits puts the nearer limit;
+//   - changed() follows every change of the text, and only a change;
+//   - setMaximum() neither corrects the text nor signals.
+#pragma once
+
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace diz {
+
+class SpinEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  SpinEdit(int minimum, int maximum, QWidget* parent);
+
+  int value() const;
+  int minimum() const { return minimum_; }
+  int maximum() const { return maximum_; }
+  void setMaximum(int maximum) { maximum_ = maximum; }
+
+  // Steps the value by delta (+1 or -1), as a button press does.
+  void step(int delta);
+
+  QToolButton* upButton() const { return up_; }
+  QToolButton* downButton() const { return down_; }
+
+ signals:
+  void changed();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void replaceText(const std::string& text);
+
+  int minimum_;
+  int maximum_;
+  QToolButton* up_;
+  QToolButton* down_;
+};
+
+}  // namespace diz
