@@ -12,9 +12,9 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 echo "== build and tests"
 configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd "$ROOT/build" && ctest --output-on-failure -j "$JOBS")
+(cd "$ROOT/build" && ctest --output-on-failure --timeout 60 -j "$JOBS")
 
 echo "== sanitized build, tests and fuzzers"
 build_sanitized -DDIZ_FUZZ_SECONDS="${DIZ_FUZZ_SECONDS:-30}"
 cd "$ROOT/build-san"
-ctest --output-on-failure -j "$JOBS"
+ctest --output-on-failure --timeout 60 -j "$JOBS"

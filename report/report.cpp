@@ -43,10 +43,18 @@ const Labels& GetLabels() {
 
 }  // namespace
 
+std::string ShownName(std::string_view nazv) {
+  std::string shown(nazv);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  }
+  return shown;
+}
+
 Report BuildReport(int group, std::string_view group_text, const EngineValues& v, char sep) {
   const auto& label = GetLabels().text;
   Report r;
-  r.nazv = v.nazv;
+  r.nazv = ShownName(v.nazv);
   r.obor0 = FormatNum(v.obor0, sep);
   r.moch0 = FormatNum(v.moch0, sep);
   r.DD = FormatNum(v.DD, sep);

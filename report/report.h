@@ -32,7 +32,14 @@ struct Report {
   std::string nazv, obor0, moch0, DD, SS, mat, bb;
 };
 
+// The name as the report and the name edit show it: each byte below 32 (only a
+// damaged or hand-edited catalogue holds one) as "?", the mark the program also
+// puts for a character it cannot hold, so that a name never breaks a line.
+//   ShownName("AB\r\nCD") == "AB??CD"
+std::string ShownName(std::string_view nazv);
+
 // group: the group number shown; group_text: its load text (GroupLoads(group)).
+// The name goes through ShownName; every report has 19 lines.
 Report BuildReport(int group, std::string_view group_text, const EngineValues& v,
                    char sep = DecimalSep());
 

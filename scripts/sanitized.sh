@@ -4,6 +4,7 @@ SAN_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fram
 SAN_PACKAGES=(clang libclang-rt-dev)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 
 build_sanitized() {
   configure_and_build "$ROOT/build-san" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,5 +1,7 @@
 // A one-line edit with its caption above it: left edges aligned, 3 pixels
 // between the caption's bottom and the edit's top, caption 13 pixels high.
+// It never holds a line break: a pasted or dropped text keeps its first line
+// (report/edit_rules.h).
 #pragma once
 
 #include <QLabel>

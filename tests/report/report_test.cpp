@@ -66,6 +66,19 @@ TEST(Report, GroupTextAndSeparator) {
   EXPECT_EQ(Utf8(BuildReport(6, GroupLoads(6), v, '.'))[0], "40 % Группа № 6");
 }
 
+TEST(Report, ControlBytesInANameNeverBreakALine) {
+  EngineValues v = Computed(1, 50);
+  v.nazv = std::string("A\r\nB\0C\tD\x1F", 9);
+  const Report r = BuildReport(1, GroupLoads(1), v, '.');
+  EXPECT_EQ(r.nazv, "A??B?C?D?");
+  EXPECT_EQ(Cp1251ToUtf8(r.lines[1]), "НАЗВАНИЕ ДВИГАТЕЛЯ A??B?C?D?");
+  for (const std::string& line : r.lines) {
+    EXPECT_EQ(line.find_first_of(std::string("\r\n\0", 3)), std::string::npos) << line;
+  }
+  EXPECT_EQ(ShownName("AB\r\nCD"), "AB??CD");
+  EXPECT_EQ(ShownName("\xC4 \x7F"), "\xC4 \x7F");  // Cyrillic, blanks and DEL stay
+}
+
 TEST(Report, GroupLoadsTable) {
   const char* loads[] = {"50", "80", "70", "90", "100", "40"};
   for (int g = 1; g <= kGroupCount; ++g) EXPECT_EQ(GroupLoads(g), loads[g - 1]);
@@ -87,6 +100,7 @@ TEST(Cp1251, RoundTripsEveryByteAndMarksTheRest) {
 }  // namespace
 }  // namespace diz
 
+#include "report/edit_rules.h"
 #include "report/messages.h"
 #include "report/spin_rules.h"
 
@@ -105,6 +119,28 @@ TEST(MessageBox, TitleAndText) {
   EXPECT_EQ(MessageBoxText("ends with -"), "ends with -");
   EXPECT_EQ(MessageBoxText(""), "");
   EXPECT_EQ(MessageBoxText("\xC4"), "\xC4.");
+}
+
+TEST(EditRules, AnInsertedTextKeepsItsFirstLine) {
+  struct Case {
+    std::u16string before, after;
+    std::size_t cursor;
+    EditText kept;
+  };
+  const Case cases[] = {
+      {u"XYZ", u"XYAB\nCD\nEFZ", 10, {u"XYABZ", 4}},  // pasted between Y and Z
+      {u"", u"AB\nCD\nEF", 8, {u"AB", 2}},            // LF
+      {u"", u"AB\r\nCD", 6, {u"AB", 2}},              // CR LF
+      {u"", u"AB\rCD", 5, {u"AB", 2}},                // CR only
+      {u"K84EF", u"\r\nAB", 4, {u"", 0}},             // all selected, a leading break: empty
+      {u"XYZ", u"XYZ\nQZ", 5, {u"XYZZ", 3}},          // "Z\nQ" pasted after Y: the cursor tells
+      {u"AB", u"ABC", 3, {u"ABC", 3}},                // no line break: as it is
+      {u"\xD83D\xDE00", u"\xD83D\xDE00\n", 3, {u"\xD83D\xDE00", 2}},  // a pair stays whole
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeepFirstLine(c.before, c.after, c.cursor), c.kept)
+        << std::string(c.after.begin(), c.after.end());
+  }
 }
 
 TEST(SpinRules, HeaderExampleAndEdges) {

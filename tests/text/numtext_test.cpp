@@ -246,6 +246,10 @@ TEST_P(BothSeparators, ShownValuesReadBackWithTheirExponent) {
   EXPECT_EQ(ReadShownNum("-1" + std::string(1, sep) + "8E308", sep),
             -std::numeric_limits<double>::max());
   EXPECT_EQ(ReadShownNum("1E-400", sep), 0);
+  // Beyond the extended range too, each side keeps its direction.
+  EXPECT_EQ(ReadShownNum("1E5000", sep), std::numeric_limits<double>::max());
+  EXPECT_EQ(ReadShownNum("-1E5000", sep), -std::numeric_limits<double>::max());
+  EXPECT_EQ(ReadShownNum("1E-5000", sep), 0);
   // Texts not in the shown layout are read as typed.
   EXPECT_EQ(ReadShownNum("12.50 kW", sep), 12.5);
   EXPECT_EQ(ReadShownNum("1e5", sep), 1.5);

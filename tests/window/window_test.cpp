@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QTimer>
 #include <clocale>
@@ -103,20 +104,31 @@ TEST_F(Window, DesignPlacesAndTexts) {
 }
 
 TEST_F(Window, FirstReportOfTheBuiltinCatalogueIsAtLoadZero) {
-  const QStringList lines = Lines();
-  ASSERT_EQ(lines.size(), 19);
-  EXPECT_EQ(lines[0], QStringLiteral("50 % Группа № 1"));
-  EXPECT_EQ(lines[1], QStringLiteral("НАЗВАНИЕ ДВИГАТЕЛЯ K84EF"));
-  EXPECT_EQ(lines[2], QStringLiteral(" "));
-  EXPECT_EQ(lines[3], QStringLiteral("Число оборотов в мин 121"));
-  EXPECT_EQ(lines[7], QStringLiteral("Вид материала(0- чугун,1-сулумин)0"));
-  EXPECT_EQ(lines[9], QStringLiteral(" "));
-  EXPECT_EQ(lines[10], QStringLiteral("радиус кривошипа 90"));
-  EXPECT_EQ(lines[11], QStringLiteral("растояние между цилиндрами 126"));
-  EXPECT_EQ(lines[12], QStringLiteral("длина шатуна 360"));
-  EXPECT_EQ(lines[16], QStringLiteral("постоянная времени двигателя 0"));
-  EXPECT_EQ(lines[17], QStringLiteral("коэффициент саморегулирования двигателя 0"));
-  EXPECT_EQ(lines[18], QStringLiteral("коэффициент нагрузки двигателя 0"));
+  // Calibrated before the first report: the moment of inertia and the ship's
+  // time constant are scaled; at load 0 the engine's time constant and both
+  // coefficients are 0.
+  const QStringList expected = {
+      QStringLiteral("50 % Группа № 1"),
+      QStringLiteral("НАЗВАНИЕ ДВИГАТЕЛЯ K84EF"),
+      QStringLiteral(" "),
+      QStringLiteral("Число оборотов в мин 121"),
+      QStringLiteral("Мощность (КВТ на цилиндр) 2750"),
+      QStringLiteral("Диаметр (см) 84"),
+      QStringLiteral("Ход поршня(см) 180"),
+      QStringLiteral("Вид материала(0- чугун,1-сулумин)0"),
+      QStringLiteral("число полостей цилиндров 1"),
+      QStringLiteral(" "),
+      QStringLiteral("радиус кривошипа 90"),
+      QStringLiteral("растояние между цилиндрами 126"),
+      QStringLiteral("длина шатуна 360"),
+      QStringLiteral("коэффициент материала 140.4"),
+      QStringLiteral("момент инерции 1828757.59561625"),
+      QStringLiteral("постоянная времени судна 267.362221581323"),
+      QStringLiteral("постоянная времени двигателя 0"),
+      QStringLiteral("коэффициент саморегулирования двигателя 0"),
+      QStringLiteral("коэффициент нагрузки двигателя 0"),
+  };
+  EXPECT_EQ(Lines(), expected);
   EXPECT_EQ(form->Label3->text(), QStringLiteral("50 % Группа № 1"));
   EXPECT_EQ(Edits(), QStringList({"121", "2750", "84", "180", "0", "1", "K84EF"}));
   EXPECT_EQ(form->fields().grup, 0);
@@ -175,6 +187,43 @@ TEST_F(Window, TwelveCharacterNameIsCutOnlyInTheSlot) {
   Type(form->nazv_LabeledEdit, QStringLiteral("A✓B"));
   Click(form->Button2);
   EXPECT_EQ(SlotName(dvi.slot(1)), "A?B");
+}
+
+TEST_F(Window, APastedNameKeepsItsFirstLine) {
+  struct Case {
+    QString pasted;
+    QString kept;
+  };
+  const Case cases[] = {{QStringLiteral("AB\nCD\nEF"), QStringLiteral("AB")},
+                        {QStringLiteral("AB\r\nCD"), QStringLiteral("AB")},
+                        {QStringLiteral("AB\rCD"), QStringLiteral("AB")},
+                        {QStringLiteral("\nAB"), QString()}};
+  for (const Case& c : cases) {
+    QApplication::clipboard()->setText(c.pasted);
+    form->nazv_LabeledEdit->setFocus();
+    form->nazv_LabeledEdit->selectAll();
+    QTest::keyClick(form->nazv_LabeledEdit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->nazv_LabeledEdit->text(), c.kept);
+    Click(form->Button2);
+    EXPECT_EQ(Lines().size(), 19);
+    EXPECT_EQ(Line(2), QStringLiteral("НАЗВАНИЕ ДВИГАТЕЛЯ ") + c.kept);
+    EXPECT_EQ(SlotName(dvi.slot(1)), c.kept.toStdString());
+  }
+  // Pasted into the middle of a value, the rest of the value stays.
+  QApplication::clipboard()->setText(QStringLiteral("5\r\n99"));
+  form->ss_LabeledEdit->setFocus();
+  form->ss_LabeledEdit->setCursorPosition(1);
+  QTest::keyClick(form->ss_LabeledEdit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(form->ss_LabeledEdit->text(), QStringLiteral("1580"));
+}
+
+TEST_F(Window, AStoredNameWithControlBytesShowsThemAsMarks) {
+  SetSlotName(dvi.slot(2), std::string("AB\r\nCD\0", 7));
+  Type(form->SpinEdit1, "2");
+  EXPECT_EQ(Lines().size(), 19);
+  EXPECT_EQ(Line(2), QStringLiteral("НАЗВАНИЕ ДВИГАТЕЛЯ AB??CD?"));
+  EXPECT_EQ(form->nazv_LabeledEdit->text(), QStringLiteral("AB??CD?"));
+  EXPECT_EQ(SlotName(dvi.slot(2)), std::string("AB\r\nCD\0", 7));  // kept until stored
 }
 
 TEST_F(Window, MaterialCodeKeepsItsLowEightBits) {
@@ -362,6 +411,7 @@ TEST(Locale, SeparatorOfALocale) {
 }  // namespace diz
 
 int main(int argc, char** argv) {
+  qputenv("LC_ALL", "C");
   std::setlocale(LC_ALL, "C");
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
