@@ -1,11 +1,13 @@
 #include "text/numtext.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "core/errors.h"
 
@@ -19,13 +21,32 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The largest extended value as a whole number: the bound past which the real
-// reader gives up with a conversion error instead of an overflow.
+// The largest 80-bit extended value, (2^64 - 1) * 2^16320, as a whole number
+// in decimal: the bound past which the real reader gives up with a conversion
+// error instead of an overflow. Worked out here, digit for digit, so that it is
+// the same on every platform whatever its long double is.
 const std::string& ExtendedMaxDigits() {
   static const std::string digits = [] {
-    std::array<char, 5000> buf{};
-    int n = std::snprintf(buf.data(), buf.size(), "%.0Lf", std::numeric_limits<long double>::max());
-    return std::string(buf.data(), static_cast<std::size_t>(n));
+    constexpr std::uint32_t kBase = 1'000'000'000;  // nine decimal digits a limb
+    std::vector<std::uint32_t> limbs;               // least significant first
+    for (std::uint64_t v = ~std::uint64_t{0}; v != 0; v /= kBase) {
+      limbs.push_back(static_cast<std::uint32_t>(v % kBase));
+    }
+    for (int shifted = 0; shifted < 16320; shifted += 30) {  // 16320 = 544 * 30
+      std::uint64_t carry = 0;
+      for (std::uint32_t& limb : limbs) {
+        const std::uint64_t x = (std::uint64_t{limb} << 30) + carry;
+        limb = static_cast<std::uint32_t>(x % kBase);
+        carry = x / kBase;
+      }
+      for (; carry != 0; carry /= kBase) limbs.push_back(static_cast<std::uint32_t>(carry % kBase));
+    }
+    std::string out = std::to_string(limbs.back());
+    for (auto it = limbs.rbegin() + 1; it != limbs.rend(); ++it) {
+      const std::string part = std::to_string(*it);
+      out.append(9 - part.size(), '0').append(part);
+    }
+    return out;
   }();
   return digits;
 }
@@ -33,12 +54,34 @@ const std::string& ExtendedMaxDigits() {
 // Whether the decimal digit string, read as a whole number, exceeds the
 // extended range.
 bool BeyondExtended(std::string_view digits) {
+  constexpr std::size_t kMaxDigits = 4933;  // of the largest extended value
   std::size_t first = digits.find_first_not_of('0');
   if (first == std::string_view::npos) return false;
   digits.remove_prefix(first);
-  const std::string& max = ExtendedMaxDigits();
-  if (digits.size() != max.size()) return digits.size() > max.size();
-  return digits > std::string_view(max);
+  if (digits.size() != kMaxDigits) return digits.size() > kMaxDigits;
+  return digits > std::string_view(ExtendedMaxDigits());
+}
+
+// For a number text [-]digits[.digits][e[-]digits] that is not zero: the
+// power of ten just above its first significant digit (1 for 3.5, 0 for 0.35,
+// 309 for 1E308), saturated far beyond any range.
+long long OrderOfMagnitude(std::string_view number) {
+  if (!number.empty() && number.front() == '-') number.remove_prefix(1);
+  const std::size_t e = number.find('e');
+  const std::string_view mantissa = number.substr(0, e);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_of("123456789");
+  long long order = static_cast<long long>(point) - static_cast<long long>(first);
+  if (first > point) ++order;  // the point lies before the first significant digit
+  if (e != std::string_view::npos) {
+    std::string_view exp = number.substr(e + 1);
+    const bool negative = !exp.empty() && exp.front() == '-';
+    if (negative) exp.remove_prefix(1);
+    long long value = 0;
+    for (char c : exp) value = std::min(value * 10 + (c - '0'), 1'000'000'000'000LL);
+    order += negative ? -value : value;
+  }
+  return order;
 }
 
 }  // namespace
@@ -123,12 +166,9 @@ double ReadShownNum(std::string_view text, char sep) {
   (void)ptr;
   if (ec == std::errc::result_out_of_range) {
     // Beyond the double range, on either side: FormatNum's 15 digits of the
-    // largest double lie just above it. The extended range tells which side.
-    long double wide = 0;
-    const auto wide_res = std::from_chars(number.data(), number.data() + number.size(), wide);
-    const bool huge =
-        wide_res.ec == std::errc() ? std::fabs(wide) > 1 : number.find("e-") == std::string::npos;
-    value = huge ? std::numeric_limits<double>::max() : 0.0;
+    // largest double lie just above it. The decimal order of the first
+    // significant digit tells which side.
+    value = OrderOfMagnitude(number) > 0 ? std::numeric_limits<double>::max() : 0.0;
     if (number[0] == '-') value = -value;
   }
   return value;

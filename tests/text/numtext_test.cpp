@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -96,6 +97,20 @@ TEST_P(BothSeparators, ReadNumErrors) {
   }
   // 1E4932 is still inside the extended range: an overflow, not a conversion error.
   EXPECT_THROW(ReadNum("1" + std::string(4930, '0'), sep), OverflowError);
+  // The bound is the largest 80-bit extended value exactly, on every platform;
+  // where long double is that format, it tells the digits.
+  if constexpr (std::numeric_limits<long double>::digits == 64) {
+    std::string max(5000, '\0');
+    max.resize(static_cast<std::size_t>(
+        std::snprintf(max.data(), max.size(), "%.0Lf", std::numeric_limits<long double>::max())));
+    // The digits read are the integer part and the fraction framed by two
+    // zeros each, so the last two digits of the bound are always 00.
+    std::string head = max.substr(0, max.size() - 2);  // ...02, read as ...0200 <= ...0240
+    EXPECT_THROW(ReadNum(head, sep), OverflowError);
+    ASSERT_NE(head.back(), '9');
+    ++head.back();  // ...0300 > ...0240
+    EXPECT_THROW(ReadNum(head, sep), ConvertError);
+  }
 }
 
 TEST(NumText, HostileTextsNeitherCrashNorHang) {
