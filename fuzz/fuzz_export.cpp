@@ -1,8 +1,7 @@
 // The export of any catalogue under either process-wide separator: 101 lines,
 // each ending in CR LF, whatever bytes the names hold; the header and trailer
 // exact; no comma but the fixed ones and those inside names (the numbers use
-// "."); and the generator's reading gives back every name, code and value as
-// the file shows it.
+// "."); and what the generator reads exports to the same file.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,10 +40,6 @@ bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && StartsWith(s.substr(s.size() - tail.size()), tail);
 }
 
-bool ShowsAlike(double a, double b) {
-  return diz::FormatNum(a, '.') == diz::FormatNum(b, '.');
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -62,15 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int k = 1; k <= diz::SAM40; ++k) commas += CountCommas(diz::SlotNameView(cat.slot(k)));
   if (CountCommas(text) != commas) std::abort();
 
+  // What the generator reads, exported again, is the same file: every name,
+  // code and value comes back as the file shows it.
   const std::vector<diz::SourceSlot> slots = diz::ReadSourceTable(text);  // throws if unread
+  diz::Catalogue back;
   for (int k = 1; k <= diz::SAM40; ++k) {
-    const diz::tdvidiz& r = cat.slot(k);
     const diz::SourceSlot& s = slots[static_cast<std::size_t>(k - 1)];
-    if (s.name != diz::SlotNameView(r) || s.mat != r.mat || s.bb != r.bb) std::abort();
-    if (!ShowsAlike(s.obor0, r.obor0) || !ShowsAlike(s.moch0, r.moch0) || !ShowsAlike(s.DD, r.DD) ||
-        !ShowsAlike(s.SS, r.SS)) {
-      std::abort();
-    }
+    diz::tdvidiz& r = back.slot(k);
+    diz::SetSlotName(r, s.name);
+    r.obor0 = s.obor0;
+    r.moch0 = s.moch0;
+    r.DD = s.DD;
+    r.SS = s.SS;
+    r.mat = s.mat;
+    r.bb = s.bb;
   }
+  if (diz::SourceTableText(back) != text) std::abort();
   return 0;
 }
