@@ -50,16 +50,16 @@ int main(int argc, char** argv) {
 
   std::ostringstream rows;
   try {
-    for (const diz::SourceSlot& s : diz::ReadSourceTable(text)) {
-      rows << "    {" << s.name.size() << ", {";
-      for (unsigned char c : s.name) {
+    for (const diz::tdvidiz& r : diz::ReadSourceTable(text)) {
+      rows << "    {" << int{r.nazv_len} << ", {";
+      for (int i = 0; i < r.nazv_len; ++i) {
         char esc[12];
-        std::snprintf(esc, sizeof esc, "'\\x%02X', ", c);
+        std::snprintf(esc, sizeof esc, "'\\x%02X', ", static_cast<unsigned char>(r.nazv[i]));
         rows << esc;
       }
-      rows << "}, {}, " << RealLiteral(s.obor0) << ", " << RealLiteral(s.moch0) << ", "
-           << RealLiteral(s.DD) << ", " << RealLiteral(s.SS) << ", " << int{s.mat} << ", "
-           << int{s.bb} << ", {}},\n";
+      rows << "}, {}, " << RealLiteral(r.obor0) << ", " << RealLiteral(r.moch0) << ", "
+           << RealLiteral(r.DD) << ", " << RealLiteral(r.SS) << ", " << int{r.mat} << ", "
+           << int{r.bb} << ", {}},\n";
     }
   } catch (const diz::SourceTableError& e) {
     Fail(in_name, e.line(), e.what());

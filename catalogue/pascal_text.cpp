@@ -1,10 +1,11 @@
 #include "catalogue/pascal_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <optional>
-
-#include "catalogue/record.h"
+#include <vector>
 
 namespace diz {
 
@@ -142,12 +143,13 @@ std::string_view Field(std::string_view rest, std::size_t& at, std::string_view 
 }
 
 // The slot with the name read, from the numbers in rest (";obor0:..." on).
-SourceSlot WithFields(std::string name, std::string_view rest) {
+tdvidiz WithFields(const std::string& name, std::string_view rest) {
   if (name.size() > static_cast<std::size_t>(kNameMax)) {
     throw SourceTableError(1, "name longer than 10 characters");
   }
-  SourceSlot slot;
-  slot.name = std::move(name);
+  tdvidiz slot{};
+  slot.nazv_len = static_cast<std::uint8_t>(name.size());
+  std::memcpy(slot.nazv, name.data(), name.size());
   std::size_t at = 0;
   slot.obor0 = ReadReal(Field(rest, at, ";obor0:", ';'), "obor0");
   slot.moch0 = ReadReal(Field(rest, at, "moch0:", ';'), "moch0");
@@ -184,13 +186,13 @@ void AppendPascalString(std::string& out, std::string_view bytes) {
   if (quoted) out += '\'';
 }
 
-SourceSlot ReadSlotLine(std::string_view line) {
+tdvidiz ReadSlotLine(std::string_view line) {
   if (line.substr(0, kHead.size()) != kHead) throw SourceTableError(1, "not a slot line");
   std::optional<SourceTableError> first;
   std::size_t at = kHead.size();
   if (std::optional<std::string> name = ReadConstant(line, at)) {
     try {
-      return WithFields(std::move(*name), line.substr(at));
+      return WithFields(*name, line.substr(at));
     } catch (const SourceTableError& e) {
       first = e;
     }
@@ -210,8 +212,8 @@ SourceSlot ReadSlotLine(std::string_view line) {
   throw first ? *first : SourceTableError(1, "malformed slot line");
 }
 
-std::vector<SourceSlot> ReadSourceTable(std::string_view text) {
-  std::vector<SourceSlot> slots;
+std::array<tdvidiz, SAM40> ReadSourceTable(std::string_view text) {
+  std::vector<tdvidiz> slots;
   slots.reserve(SAM40);
   int line_no = 0;
   std::size_t at = 0;
@@ -231,7 +233,9 @@ std::vector<SourceSlot> ReadSourceTable(std::string_view text) {
   if (slots.size() != static_cast<std::size_t>(SAM40)) {
     throw SourceTableError(0, "expected 90 slot lines, found " + std::to_string(slots.size()));
   }
-  return slots;
+  std::array<tdvidiz, SAM40> table;
+  std::copy(slots.begin(), slots.end(), table.begin());
+  return table;
 }
 
 }  // namespace diz

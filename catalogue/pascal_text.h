@@ -1,7 +1,8 @@
 // The Pascal text of the source table diz0.PAS, both ways: the export writes
 // names and non-finite reals with it, and the build-time generator gen_builtin
-// reads the slot lines back with it. It uses nothing but the standard library,
-// so the generator stays free of the program's other libraries.
+// reads the slot lines back with it. It uses nothing but the standard library
+// and the record's declaration, so the generator stays free of the program's
+// libraries.
 //
 // A name is written as a Pascal string constant: runs of bytes of code 32 and
 // above in apostrophes, every apostrophe doubled, each byte below 32 as #nn
@@ -19,7 +20,8 @@
 // ReadSourceTable reads the 90 slot lines of a whole file, ReadSlotLine one of
 // them. A slot line is the one that starts with "(nazv:":
 //   ReadSlotLine("(nazv:'O''N';obor0:121;moch0:2750;DD:84.5;SS:180;mat:0;bb:1),")
-//     == SourceSlot{"O'N", 121, 2750, 84.5, 180, 0, 1}
+//     is the record named O'N (length 3) with obor0 121, moch0 2750, DD 84.5,
+//     SS 180, mat 0, bb 1, and every other byte zero
 // Older exports are read as well: a comma as the decimal mark ("84,5"), "INF",
 // "-INF" and "NAN", and names written verbatim between two apostrophes, so the
 // same slot from an older export reads the same:
@@ -44,11 +46,12 @@
 // Failures throw SourceTableError, naming the line within the text given.
 #pragma once
 
-#include <cstdint>
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "catalogue/record.h"
 
 namespace diz {
 
@@ -57,17 +60,6 @@ inline constexpr std::string_view kPascalNegInf = "-1.0/0.0";
 inline constexpr std::string_view kPascalNaN = "0.0/0.0";
 
 void AppendPascalString(std::string& out, std::string_view bytes);
-
-// One slot as its line holds it.
-struct SourceSlot {
-  std::string name;
-  double obor0 = 0;
-  double moch0 = 0;
-  double DD = 0;
-  double SS = 0;
-  std::uint8_t mat = 0;
-  std::uint8_t bb = 0;
-};
 
 class SourceTableError : public std::runtime_error {
  public:
@@ -78,11 +70,13 @@ class SourceTableError : public std::runtime_error {
   int line_;
 };
 
-// One slot line, without its line end. Throws SourceTableError with line 1.
-SourceSlot ReadSlotLine(std::string_view line);
+// One slot line, without its line end, as the record it holds: the name's
+// bytes after the length, every byte the line does not give zero. Throws
+// SourceTableError with line 1.
+tdvidiz ReadSlotLine(std::string_view line);
 
 // Every slot line of a file's text, lines ending in LF or CR LF; exactly 90
 // are required. Other lines are not looked at.
-std::vector<SourceSlot> ReadSourceTable(std::string_view text);
+std::array<tdvidiz, SAM40> ReadSourceTable(std::string_view text);
 
 }  // namespace diz

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "catalogue/export.h"
 #include "catalogue/pascal_text.h"
@@ -59,19 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // What the generator reads, exported again, is the same file: every name,
   // code and value comes back as the file shows it.
-  const std::vector<diz::SourceSlot> slots = diz::ReadSourceTable(text);  // throws if unread
-  diz::Catalogue back;
-  for (int k = 1; k <= diz::SAM40; ++k) {
-    const diz::SourceSlot& s = slots[static_cast<std::size_t>(k - 1)];
-    diz::tdvidiz& r = back.slot(k);
-    diz::SetSlotName(r, s.name);
-    r.obor0 = s.obor0;
-    r.moch0 = s.moch0;
-    r.DD = s.DD;
-    r.SS = s.SS;
-    r.mat = s.mat;
-    r.bb = s.bb;
-  }
+  const diz::Catalogue back(diz::ReadSourceTable(text));  // throws if unread
   if (diz::SourceTableText(back) != text) std::abort();
   return 0;
 }

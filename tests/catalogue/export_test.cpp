@@ -96,17 +96,25 @@ TEST(SourceTable, NumbersUseAPointUnderEveryLocale) {
           << "separator " << sep;
     }
   }
+
+  // The header's example.
+  Catalogue one = dvi_;
+  SetSlotName(one.slot(1), "O'N");
+  one.slot(1).DD = 84.5;
+  const DecimalSepScope comma(',');
+  EXPECT_EQ(Lines(SourceTableText(one))[SlotLine(1)],
+            "(nazv:'O''N';obor0:121;moch0:2750;DD:84.5;SS:180;mat:0;bb:1),");
 }
 
 TEST(SourceTable, GeneratorReadsTheExportBack) {
   const Catalogue cat = HardCatalogue();
   const DecimalSepScope scope(',');
-  const std::vector<SourceSlot> slots = ReadSourceTable(SourceTableText(cat));
-  ASSERT_EQ(slots.size(), static_cast<std::size_t>(SAM40));
+  const std::string text = SourceTableText(cat);
+  const Catalogue back(ReadSourceTable(text));
   for (int k = 1; k <= SAM40; ++k) {
     const tdvidiz& r = cat.slot(k);
-    const SourceSlot& s = slots[static_cast<std::size_t>(k - 1)];
-    EXPECT_EQ(s.name, SlotName(r)) << "slot " << k;
+    const tdvidiz& s = back.slot(k);
+    EXPECT_EQ(SlotName(s), SlotName(r)) << "slot " << k;
     EXPECT_TRUE(ShowsAlike(s.obor0, r.obor0)) << "slot " << k << ": " << s.obor0;
     EXPECT_TRUE(ShowsAlike(s.moch0, r.moch0)) << "slot " << k << ": " << s.moch0;
     EXPECT_TRUE(ShowsAlike(s.DD, r.DD)) << "slot " << k << ": " << s.DD;
@@ -114,6 +122,7 @@ TEST(SourceTable, GeneratorReadsTheExportBack) {
     EXPECT_EQ(s.mat, r.mat) << "slot " << k;
     EXPECT_EQ(s.bb, r.bb) << "slot " << k;
   }
+  EXPECT_EQ(SourceTableText(back), text);
 }
 
 TEST(SourceTable, WriteReplacesTheFileOrLeavesItWhole) {

@@ -28,19 +28,36 @@ constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The slot as one text: name bytes in hexadecimal, reals exactly (%a), codes.
-std::string Describe(const SourceSlot& s) {
+// A record as the generator reads it: a name, the reals, the codes, every other byte zero.
+tdvidiz Rec(std::string_view name, double obor0, double moch0, double DD, double SS,
+            std::uint8_t mat, std::uint8_t bb) {
+  tdvidiz r{};
+  SetSlotName(r, name);
+  r.obor0 = obor0;
+  r.moch0 = moch0;
+  r.DD = DD;
+  r.SS = SS;
+  r.mat = mat;
+  r.bb = bb;
+  return r;
+}
+
+// The record as one text: every byte but the reals in hexadecimal, the reals
+// exactly (%a, any NaN alike).
+std::string Describe(const tdvidiz& s) {
   std::string out;
   char buf[64];
-  for (unsigned char c : s.name) {
-    std::snprintf(buf, sizeof buf, "%02X ", c);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&s);
+  for (std::size_t i = 0; i < sizeof s; ++i) {
+    if (i >= offsetof(tdvidiz, obor0) && i < offsetof(tdvidiz, mat)) continue;
+    std::snprintf(buf, sizeof buf, "%02X ", bytes[i]);
     out += buf;
   }
   for (double v : {s.obor0, s.moch0, s.DD, s.SS}) {
     std::snprintf(buf, sizeof buf, "| %a ", std::isnan(v) ? kNaN : v);  // one NaN
     out += buf;
   }
-  return out + "| " + std::to_string(s.mat) + " " + std::to_string(s.bb);
+  return out;
 }
 
 TEST(PascalText, NamesAsStringConstants) {
@@ -58,16 +75,14 @@ TEST(PascalText, NamesAsStringConstants) {
 TEST(PascalText, ReadsSlotLinesOfEveryExport) {
   struct Case {
     std::string line;
-    SourceSlot slot;
+    tdvidiz slot;
   };
   const std::string tail = ";obor0:121;moch0:2750;DD:84;SS:180;mat:0;bb:1),";
-  auto named = [](std::string name) {
-    return SourceSlot{std::move(name), 121, 2750, 84, 180, 0, 1};
-  };
+  auto named = [](std::string_view name) { return Rec(name, 121, 2750, 84, 180, 0, 1); };
   const std::vector<Case> cases = {
       // As the export writes now.
       {"(nazv:'O''N';obor0:121;moch0:2750;DD:84.5;SS:180;mat:0;bb:1),",
-       {"O'N", 121, 2750, 84.5, 180, 0, 1}},
+       Rec("O'N", 121, 2750, 84.5, 180, 0, 1)},
       {"(nazv:'K84EF'" + tail, named("K84EF")},
       {"(nazv:''" + tail, named("")},
       {"(nazv:#13" + tail, named("\r")},
@@ -76,26 +91,28 @@ TEST(PascalText, ReadsSlotLinesOfEveryExport) {
       {"(nazv:''''" + tail, named("'")},
       {"(nazv:'x'';obor0:'" + tail, named("x';obor0:")},
       {"(nazv:'V';obor0:1.0/0.0;moch0:-1.0/0.0;DD:0.0/0.0;SS:1E-5;mat:255;bb:0));",
-       {"V", kInf, -kInf, kNaN, 0.00001, 255, 0}},
+       Rec("V", kInf, -kInf, kNaN, 0.00001, 255, 0)},
       {"(nazv:'V';obor0:-1.5E20;moch0:1.23E-5;DD:0.0001;SS:4.94065645841247E-324;mat:0;bb:1)",
-       {"V", -1.5e20, 0.0000123, 0.0001, std::numeric_limits<double>::denorm_min(), 0, 1}},
+       Rec("V", -1.5e20, 0.0000123, 0.0001, std::numeric_limits<double>::denorm_min(), 0, 1)},
       // Beyond the double range: the largest double, or zero.
       {"(nazv:'V';obor0:1.79769313486232E308;moch0:-1E400;DD:1E-400;SS:0.1E+1;mat:0;bb:1)",
-       {"V", kMax, -kMax, 0, 1, 0, 1}},
+       Rec("V", kMax, -kMax, 0, 1, 0, 1)},
       {"(nazv:'V';obor0:1" + std::string(400, '0') + "E-5;moch0:0." + std::string(400, '0') +
            "1E5;DD:0;SS:0;mat:0;bb:1)",
-       {"V", kMax, 0, 0, 0, 0, 1}},
+       Rec("V", kMax, 0, 0, 0, 0, 1)},
       // As older exports wrote: a comma as the mark, names verbatim, INF and NAN.
+      {"(nazv:'O'N';obor0:121;moch0:2750;DD:84,5;SS:180;mat:0;bb:1),",
+       Rec("O'N", 121, 2750, 84.5, 180, 0, 1)},
       {"(nazv:'O'NEIL';obor0:121;moch0:2750;DD:84,5;SS:180;mat:0;bb:1),",
-       {"O'NEIL", 121, 2750, 84.5, 180, 0, 1}},
+       Rec("O'NEIL", 121, 2750, 84.5, 180, 0, 1)},
       {"(nazv:'''" + tail, named("'")},
       {"(nazv:''A''B'" + tail, named("'A''B")},
       {"(nazv:'a'b'c'" + tail, named("a'b'c")},
       {"(nazv:'A\tB\x01'" + tail, named("A\tB\x01")},
       {"(nazv:'x';obor0:'';obor0:1;moch0:2;DD:3;SS:4;mat:5;bb:6)",
-       {"x';obor0:'", 1, 2, 3, 4, 5, 6}},
+       Rec("x';obor0:'", 1, 2, 3, 4, 5, 6)},
       {"(nazv:'V';obor0:INF;moch0:-INF;DD:NAN;SS:-1,5E20;mat:0;bb:1),",
-       {"V", kInf, -kInf, kNaN, -1.5e20, 0, 1}},
+       Rec("V", kInf, -kInf, kNaN, -1.5e20, 0, 1)},
       // Both forms write these bytes alike; the form written now wins.
       {"(nazv:'O''N'" + tail, named("O'N")},
       {"(nazv:'A'#13'B'" + tail, named("A\rB")},
@@ -155,10 +172,9 @@ TEST(PascalText, ReadsTheSlotLinesOfAFile) {
     if (c != '\r') lf_only += c;
   }
   for (const std::string& t : {text, lf_only}) {
-    const std::vector<SourceSlot> slots = ReadSourceTable(t);
-    ASSERT_EQ(slots.size(), 90u);
-    EXPECT_EQ(slots[3].name, "O'NEIL");
-    EXPECT_EQ(slots[88].name, "K84EF");
+    const Catalogue cat(ReadSourceTable(t));
+    EXPECT_EQ(SlotName(cat.slot(4)), "O'NEIL");
+    EXPECT_EQ(SlotName(cat.slot(89)), "K84EF");
   }
 
   const std::size_t slot2 = text.find("(nazv:'KSZ90/160A'");  // slot 2, line 9
