@@ -4,7 +4,7 @@
 # UndefinedBehaviorSanitizer (build-san; each fuzzer runs DIZ_FUZZ_SECONDS, 30 by default).
 source "$(dirname "$0")/scripts/common.sh"
 source "$ROOT/scripts/sanitized.sh"
-ensure_packages "${BASE_PACKAGES[@]}" "${SAN_PACKAGES[@]}"
+ensure_packages "${BASE_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${SAN_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 XDG_RUNTIME_DIR="$(mktemp -d)"
 export XDG_RUNTIME_DIR

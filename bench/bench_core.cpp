@@ -137,7 +137,7 @@ void BM_SaveAndExport(benchmark::State& state) {
   const std::string pas_file = (dir / "diz0.PAS").string();
   for (auto _ : state) {
     SaveCatalogue(dvi_, cat_file);
-    WriteSourceTable(dvi_, pas_file, '.');
+    WriteSourceTable(dvi_, pas_file);
   }
   std::filesystem::remove_all(dir);
 }

@@ -1,9 +1,12 @@
 #include "catalogue/export.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 
+#include "catalogue/pascal_text.h"
 #include "platform/file.h"
+#include "text/numtext.h"
 
 namespace diz {
 
@@ -20,24 +23,35 @@ constexpr std::array<std::string_view, 4> kTrailer = {"   ", "   implementation 
                                                       "  end."};
 constexpr std::string_view kEol = "\r\n";
 
+// A Pascal real: FormatNum's text with ".", whatever the locale's separator.
+void AppendReal(std::string& out, double v) {
+  if (std::isnan(v)) {
+    out += kPascalNaN;
+  } else if (std::isinf(v)) {
+    out += v < 0 ? kPascalNegInf : kPascalInf;
+  } else {
+    AppendNum(out, v, '.');
+  }
+}
+
 }  // namespace
 
-std::string SourceTableText(const Catalogue& cat, char sep) {
+std::string SourceTableText(const Catalogue& cat) {
   std::string out;
   out.reserve(6144);
   for (std::string_view line : kHeader) out.append(line).append(kEol);
   for (int k = 1; k <= SAM40; ++k) {
     const tdvidiz& r = cat.slot(k);
-    out += "(nazv:'";
-    out += SlotNameView(r);
-    out += "';obor0:";
-    AppendNum(out, r.obor0, sep);
+    out += "(nazv:";
+    AppendPascalString(out, SlotNameView(r));
+    out += ";obor0:";
+    AppendReal(out, r.obor0);
     out += ";moch0:";
-    AppendNum(out, r.moch0, sep);
+    AppendReal(out, r.moch0);
     out += ";DD:";
-    AppendNum(out, r.DD, sep);
+    AppendReal(out, r.DD);
     out += ";SS:";
-    AppendNum(out, r.SS, sep);
+    AppendReal(out, r.SS);
     out += ";mat:";
     AppendInt(out, r.mat);
     out += ";bb:";
@@ -50,8 +64,8 @@ std::string SourceTableText(const Catalogue& cat, char sep) {
   return out;
 }
 
-void WriteSourceTable(const Catalogue& cat, const std::string& path, char sep) {
-  const std::string text = SourceTableText(cat, sep);
+void WriteSourceTable(const Catalogue& cat, const std::string& path) {
+  const std::string text = SourceTableText(cat);
   const std::string_view chunk = text;
   os::ReplaceFile(path, std::span(&chunk, 1));
 }

@@ -22,6 +22,10 @@ ensure_packages() {
 
 BASE_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev
   fonts-dejavu-core)
+# Only the tests need these: Free Pascal's compiler and run-time library (the
+# fpc command) compiles an exported diz0.PAS. Not the fpc package, which adds
+# the IDE, every unit set and GTK's development files.
+TEST_PACKAGES=(fp-compiler)
 
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {

@@ -3,17 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <vector>
 
+#include "catalogue/pascal_text.h"
 #include "core/errors.h"
+#include "tests/catalogue/export_cases.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
 namespace {
 
+using testing_support::DecimalSepScope;
+using testing_support::HardCatalogue;
+using testing_support::kFirstValueSlot;
+using testing_support::NameCases;
 using testing_support::ReadBytes;
+using testing_support::ShowsAlike;
 using testing_support::TempDir;
+using testing_support::ValueCases;
 using testing_support::WriteBytes;
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -31,8 +38,13 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// Index in Lines() of slot k's line (line 7 + k).
+std::size_t SlotLine(int k) {
+  return static_cast<std::size_t>(6 + k);
+}
+
 TEST(SourceTable, BuiltinTableReproducesTheCheckedInSource) {
-  const std::string text = SourceTableText(dvi_, '.');
+  const std::string text = SourceTableText(dvi_);
   EXPECT_EQ(text, ReadBytes(DIZ_SOURCE_TABLE));
   EXPECT_EQ(text.size(), 5746u);
   const auto lines = Lines(text);
@@ -53,51 +65,76 @@ TEST(SourceTable, BuiltinTableReproducesTheCheckedInSource) {
   }
 }
 
-TEST(SourceTable, SlotLinesByContent) {
-  Catalogue cat = dvi_;
-  tdvidiz& a = cat.slot(1);
-  SetSlotName(a, "");
-  a.DD = 84.5;
-  tdvidiz& b = cat.slot(2);
-  SetSlotName(b, "O'NEIL \xC4\xC2\xD1");  // Windows-1251 Cyrillic, apostrophe kept single
-  b.mat = 255;
-  b.bb = 0;
-  b.obor0 = 0.00001;
-  b.moch0 = -1.5e20;
-  tdvidiz& c = cat.slot(3);
-  SetSlotName(c, "KSZ90/160A");
-  c.nazv_len = 250;  // damaged length: the ten stored characters
-
-  struct Case {
-    char sep;
-    int line;
-    std::string text;
-  };
-  const std::vector<Case> cases = {
-      {'.', 8, "(nazv:'';obor0:121;moch0:2750;DD:84.5;SS:180;mat:0;bb:1),"},
-      {',', 8, "(nazv:'';obor0:121;moch0:2750;DD:84,5;SS:180;mat:0;bb:1),"},
-      {'.', 9, "(nazv:'O'NEIL \xC4\xC2\xD1';obor0:1E-5;moch0:-1.5E20;DD:80;SS:160;mat:255;bb:0),"},
-      {',', 9, "(nazv:'O'NEIL \xC4\xC2\xD1';obor0:1E-5;moch0:-1,5E20;DD:80;SS:160;mat:255;bb:0),"},
-      {'.', 10, "(nazv:'KSZ90/160A';obor0:114;moch0:3410;DD:90;SS:180;mat:0;bb:1),"},
-  };
-  for (const Case& c : cases) {
-    const auto lines = Lines(SourceTableText(cat, c.sep));
-    ASSERT_EQ(lines.size(), 101u);
-    EXPECT_EQ(lines[c.line - 1], c.text) << "line " << c.line << " sep " << c.sep;
+TEST(SourceTable, NamesArePascalStringConstants) {
+  const auto plain = Lines(SourceTableText(dvi_));
+  const auto lines = Lines(SourceTableText(HardCatalogue()));
+  ASSERT_EQ(lines.size(), 101u);  // no name breaks a line
+  for (std::size_t i = 0; i < NameCases().size(); ++i) {
+    const std::size_t at = SlotLine(static_cast<int>(i) + 1);
+    const std::string numbers = plain[at].substr(plain[at].find(";obor0:"));
+    EXPECT_EQ(lines[at], "(nazv:" + NameCases()[i].pascal + numbers) << "name case " << i;
   }
-  EXPECT_EQ(SourceTableText(cat, ','), SourceTableText(cat, ','));
+
+  Catalogue damaged = dvi_;
+  SetSlotName(damaged.slot(3), "KSZ90/160A");
+  damaged.slot(3).nazv_len = 250;  // the ten stored characters
+  EXPECT_EQ(Lines(SourceTableText(damaged))[SlotLine(3)],
+            "(nazv:'KSZ90/160A';obor0:114;moch0:3410;DD:90;SS:180;mat:0;bb:1),");
+}
+
+TEST(SourceTable, NumbersUseAPointUnderEveryLocale) {
+  const Catalogue cat = HardCatalogue();
+  for (const char sep : {'.', ','}) {
+    const DecimalSepScope scope(sep);
+    const auto lines = Lines(SourceTableText(cat));
+    ASSERT_EQ(lines.size(), 101u);
+    for (std::size_t i = 0; i < ValueCases().size(); ++i) {
+      const std::string& t = ValueCases()[i].pascal;
+      EXPECT_EQ(lines[SlotLine(kFirstValueSlot + static_cast<int>(i))],
+                "(nazv:'V" + std::to_string(i) + "';obor0:" + t + ";moch0:" + t + ";DD:" + t +
+                    ";SS:" + t + ";mat:255;bb:0),")
+          << "separator " << sep;
+    }
+  }
+
+  // The header's example.
+  Catalogue one = dvi_;
+  SetSlotName(one.slot(1), "O'N");
+  one.slot(1).DD = 84.5;
+  const DecimalSepScope comma(',');
+  EXPECT_EQ(Lines(SourceTableText(one))[SlotLine(1)],
+            "(nazv:'O''N';obor0:121;moch0:2750;DD:84.5;SS:180;mat:0;bb:1),");
+}
+
+TEST(SourceTable, GeneratorReadsTheExportBack) {
+  const Catalogue cat = HardCatalogue();
+  const DecimalSepScope scope(',');
+  const std::string text = SourceTableText(cat);
+  const Catalogue back(ReadSourceTable(text));
+  for (int k = 1; k <= SAM40; ++k) {
+    const tdvidiz& r = cat.slot(k);
+    const tdvidiz& s = back.slot(k);
+    EXPECT_EQ(SlotName(s), SlotName(r)) << "slot " << k;
+    EXPECT_TRUE(ShowsAlike(s.obor0, r.obor0)) << "slot " << k << ": " << s.obor0;
+    EXPECT_TRUE(ShowsAlike(s.moch0, r.moch0)) << "slot " << k << ": " << s.moch0;
+    EXPECT_TRUE(ShowsAlike(s.DD, r.DD)) << "slot " << k << ": " << s.DD;
+    EXPECT_TRUE(ShowsAlike(s.SS, r.SS)) << "slot " << k << ": " << s.SS;
+    EXPECT_EQ(s.mat, r.mat) << "slot " << k;
+    EXPECT_EQ(s.bb, r.bb) << "slot " << k;
+  }
+  EXPECT_EQ(SourceTableText(back), text);
 }
 
 TEST(SourceTable, WriteReplacesTheFileOrLeavesItWhole) {
   TempDir dir;
   const std::string file = dir / "diz0.PAS";
   WriteBytes(file, "old");
-  WriteSourceTable(dvi_, file, '.');
-  EXPECT_EQ(ReadBytes(file), SourceTableText(dvi_, '.'));
+  WriteSourceTable(HardCatalogue(), file);
+  EXPECT_EQ(ReadBytes(file), SourceTableText(HardCatalogue()));
 
   std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-  EXPECT_THROW(WriteSourceTable(dvi_, file, ','), IoError);
-  EXPECT_EQ(ReadBytes(file), SourceTableText(dvi_, '.'));
+  EXPECT_THROW(WriteSourceTable(dvi_, file), IoError);
+  EXPECT_EQ(ReadBytes(file), SourceTableText(HardCatalogue()));
 }
 
 }  // namespace

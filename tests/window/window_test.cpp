@@ -361,7 +361,7 @@ TEST_F(Program, ClosingRunsTheEndSteps) {
   expected.slot(1).SS = 170;
   EXPECT_EQ(testing_support::ReadBytes("DVI.Tex"),
             std::string(reinterpret_cast<const char*>(expected.bytes()), Catalogue::kBytes));
-  EXPECT_EQ(testing_support::ReadBytes("diz0.PAS"), SourceTableText(expected, DecimalSep()));
+  EXPECT_EQ(testing_support::ReadBytes("diz0.PAS"), SourceTableText(expected));
 
   // The next run starts from the saved file.
   hooks.window_shown = [](TmaindizForm& w) {
