@@ -1,4 +1,4 @@
-// The few operating-system file calls the program needs, in one place: the
+// The few operating-system file calls the program needs, in one place; the
 // whole platform layer. One header, one source per family of systems
 // (file_posix.cpp here), so a port to another system adds a source and changes
 // nothing above this folder.

@@ -463,18 +463,33 @@ class Runs : public testing::Test {
 
 // Ctrl+C, kill and a lost terminal end the run as the close button does: the
 // window closes, an open error box included, and what was stored is saved.
+// Signals that keep coming (one a millisecond) do not cut the save short; one
+// that lands after both files are written, as the process ends, may end it
+// itself (143), which loses nothing.
 TEST_F(Runs, SignalsEndTheRunWithTheSave) {
   const struct {
     int sig;
     bool box;
-  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+    bool stream;
+  } cases[] = {{SIGTERM, false, false},
+               {SIGINT, false, false},
+               {SIGHUP, false, false},
+               {SIGTERM, true, false},
+               {SIGTERM, false, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "signal " << c.sig << (c.box ? " with the box open" : ""));
+    SCOPED_TRACE(testing::Message() << "signal " << c.sig << (c.box ? " with the box open" : "")
+                                    << (c.stream ? " again and again" : ""));
     std::filesystem::remove(dir / "DVI.Tex");
     std::filesystem::remove(dir / "diz0.PAS");
     auto run = Start(3, 170, "err.txt", c.box);
-    run->Signal(c.sig);
-    EXPECT_EQ(run->Wait(kWait), 0) << testing_support::ReadBytes(logs / "err.txt");
+    int code = -1;
+    const auto until = std::chrono::steady_clock::now() + kWait;
+    do {
+      run->Signal(c.sig);
+      code = run->Wait(c.stream ? std::chrono::milliseconds(1) : kWait);
+    } while (code == -1 && std::chrono::steady_clock::now() < until);
+    if (c.stream && code == 128 + c.sig) code = 0;
+    EXPECT_EQ(code, 0) << testing_support::ReadBytes(logs / "err.txt");
     Catalogue expected = dvi_;
     expected.slot(3).SS = 170;
     ExpectFiles(expected);
