@@ -44,7 +44,9 @@ void ReadFile(const std::string& name, std::byte* buf, std::size_t size, std::si
 // another file system), is flushed to disk and is renamed over it. The file
 // keeps its permission bits; a new one gets those of any new file under the
 // umask (0644 under umask 022). Where the system offers unnamed temporary
-// files, a process killed before the rename leaves nothing behind. Where name
+// files, a process killed before the rename leaves nothing behind; what a
+// killed save still left (it died between naming its file and the rename) the
+// next save removes. Where name
 // is a symbolic link the file it points to is replaced and the link stays. An
 // existing file that may not be written, or that is not a regular file, is
 // left alone and the call fails. Throws IoError naming the file, the operation

@@ -1,5 +1,6 @@
 // POSIX implementation of the file layer.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -78,6 +79,38 @@ fs::path TempName(const fs::path& dir, const fs::path& target) {
   static std::atomic<unsigned> counter{0};
   return dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
                 std::to_string(counter++) + ".tmp");
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes what saves of target killed between naming their temporary file and
+// the rename left in dir: the names TempName gives, of processes that no longer
+// exist. Anything else, and any failure, is left alone.
+void SweepLeftovers(const fs::path& dir, const fs::path& target) {
+  const std::string prefix = "." + target.filename().string() + ".";
+  constexpr std::string_view suffix = ".tmp";
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix)) {
+      continue;
+    }
+    const std::string_view middle =
+        std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::size_t dot = middle.find('.');
+    if (dot == std::string_view::npos || !AllDigits(middle.substr(0, dot)) ||
+        !AllDigits(middle.substr(dot + 1))) {
+      continue;
+    }
+    std::error_code type_ec;
+    if (it->symlink_status(type_ec).type() != fs::file_type::regular) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(middle.substr(0, dot))));
+    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+  }
 }
 
 // The temporary file that takes the new content, in the target's folder. Where
@@ -227,6 +260,7 @@ void ReplaceFile(const std::string& name, std::span<const std::string_view> chun
   }
   for (std::string_view chunk : chunks) WriteAll(temp.fd(), chunk, name);
   temp.Publish();
+  SweepLeftovers(FolderOf(target), target);
 
   // Make the rename itself durable; a failure here loses nothing already written.
   int dfd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

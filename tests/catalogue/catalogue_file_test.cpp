@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <limits>
 #include <optional>
 #include <random>
@@ -264,9 +264,30 @@ TEST_F(CatalogueFile, KillAtAnyMomentLeavesOneWholeVersion) {
     versions.insert(cat.slot(1).SS);
   }
   EXPECT_GT(versions.size(), 2u) << "the kills did not land at different moments";
-  std::cout << "versions seen: " << versions.size() << ", files left beside: "
-            << std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()) - 1
-            << "\n";
+  // What a killed save left beside the file the next save removes.
+  SaveCatalogue(dvi_, file);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// A save removes the temporary files of earlier saves of the same file whose
+// process is gone, and nothing else.
+TEST_F(CatalogueFile, SaveRemovesOnlyWhatKilledSavesLeft) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string alive = std::to_string(::getpid());
+  const std::pair<std::string, bool> files[] = {
+      {".DVI.Tex." + std::to_string(gone) + ".7.tmp", false},
+      {".DVI.Tex." + alive + ".7.tmp", true},  // a save still running
+      {".DVI.Tex.x.7.tmp", true},
+      {".DVI.Tex." + std::to_string(gone) + ".tmp", true},
+      {".diz0.PAS." + std::to_string(gone) + ".7.tmp", true},  // another file's
+      {"DVI.Tex." + std::to_string(gone) + ".7.tmp", true},
+  };
+  for (const auto& [name, kept] : files) WriteBytes(dir / name, "left");
+  SaveCatalogue(dvi_, file);
+  for (const auto& [name, kept] : files) EXPECT_EQ(fs::exists(dir / name), kept) << name;
+  EXPECT_EQ(ReadBytes(file), Image(dvi_));
 }
 
 TEST_F(CatalogueFile, SaveKeepsPermissionsAndSymbolicLinks) {
