@@ -246,7 +246,7 @@ TEST_F(CatalogueFile, KillAtAnyMomentLeavesOneWholeVersion) {
   using testing_support::SaveLoopVersion;
   WriteBytes(file, Image(SaveLoopVersion(0)));
   std::mt19937 random(20240615);
-  std::uniform_int_distribution<int> delay_us(0, 30000);  // a few saves long
+  std::uniform_int_distribution<int> delay_us(0, 20000);  // a save or two long
   std::set<double> versions;
   for (int run = 0; run < 200; ++run) {
     testing_support::ChildProcess loop(SAVE_LOOP_EXE, {}, dir.path().string());
