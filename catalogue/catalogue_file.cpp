@@ -55,4 +55,52 @@ void SaveCatalogue(const Catalogue& cat, const std::string& path) {
   os::ReplaceFile(path, records);
 }
 
+Catalogue MergeStoredSlots(const Catalogue& loaded, const Catalogue& ours,
+                           const StoredSlots& stored, const Catalogue* now,
+                           std::vector<int>& gave_way) {
+  gave_way.clear();
+  if (now == nullptr || *now == loaded) return ours;
+  Catalogue merged = *now;
+  for (int k = 1; k <= SAM40; ++k) {
+    if (!stored.Contains(k)) continue;
+    const auto same = [](const tdvidiz& a, const tdvidiz& b) {
+      return std::memcmp(&a, &b, sizeof(tdvidiz)) == 0;
+    };
+    if (!same(now->slot(k), loaded.slot(k)) && !same(now->slot(k), ours.slot(k))) {
+      gave_way.push_back(k);
+    }
+    merged.slot(k) = ours.slot(k);
+  }
+  return merged;
+}
+
+CatalogueSave::CatalogueSave(std::string path) : path_(std::move(path)), lock_(path_) {}
+
+std::vector<int> CatalogueSave::Write(Catalogue& cat, const Catalogue& loaded,
+                                      const StoredSlots& stored) {
+  // What the file holds now; anything but a whole catalogue counts as none.
+  Catalogue now;
+  std::size_t got = 0;
+  try {
+    os::ReadFile(path_, now.bytes(), Catalogue::kBytes, got);
+  } catch (const IoError&) {
+    got = 0;
+  }
+  std::vector<int> gave_way;
+  const Catalogue merged =
+      MergeStoredSlots(loaded, cat, stored, got == Catalogue::kBytes ? &now : nullptr, gave_way);
+  SaveCatalogue(merged, path_);
+  cat = merged;
+  return gave_way;
+}
+
+std::string GaveWayLine(const std::string& program, const std::string& path,
+                        const std::vector<int>& slots) {
+  std::string list;
+  for (int k : slots) list += (list.empty() ? "" : ", ") + std::to_string(k);
+  return program + ": " + path + ": " + (slots.size() == 1 ? "slot " : "slots ") + list +
+         (slots.size() == 1 ? " was" : " were") +
+         " also changed by another program; this run's version is saved";
+}
+
 }  // namespace diz

@@ -7,6 +7,7 @@
 namespace diz {
 
 Catalogue dvi;
+StoredSlots dvi_stored;
 
 std::string_view SlotNameView(const tdvidiz& rec) {
   return std::string_view(rec.nazv, std::min<std::size_t>(rec.nazv_len, kNameMax));
@@ -34,6 +35,14 @@ tdvidiz& Catalogue::slot(int k) {
 }
 const tdvidiz& Catalogue::slot(int k) const {
   return records_[Index(k)];
+}
+
+void StoredSlots::Mark(int k) {
+  bits_.set(Catalogue::Index(k));
+}
+
+bool StoredSlots::Contains(int k) const {
+  return bits_.test(Catalogue::Index(k));
 }
 
 bool operator==(const Catalogue& a, const Catalogue& b) {

@@ -20,9 +20,13 @@
 //   SlotName(cat.slot(6))        == "RND90"
 //   SetSlotName(cat.slot(6), "ABCDEFGHIJKL");   // keeps "ABCDEFGHIJ", length 10
 //   cat.slot(91)                 throws std::out_of_range
+//
+//   StoredSlots stored;  stored.Mark(3);  stored.Mark(90);
+//   stored.Contains(3) == true,  stored.Contains(4) == false,  stored.Mark(0) throws
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -85,8 +89,10 @@ class Catalogue {
 
   friend bool operator==(const Catalogue& a, const Catalogue& b);
 
- private:
+  // The record index 0..89 of slot k.
   static std::size_t Index(int k);
+
+ private:
   std::array<tdvidiz, SAM40> records_{};
 };
 static_assert(sizeof(Catalogue) == Catalogue::kBytes);
@@ -97,5 +103,21 @@ extern const Catalogue dvi_;
 
 // The working catalogue: zero until loaded, alive until the end of the program.
 extern Catalogue dvi;
+
+// A set of slot numbers: the slots a run stored into. Any number outside 1..90
+// throws std::out_of_range.
+class StoredSlots {
+ public:
+  void Mark(int k);
+  bool Contains(int k) const;
+  bool empty() const { return bits_.none(); }
+
+ private:
+  std::bitset<SAM40> bits_;
+};
+
+// The slots of dvi that "Изменения", a group change or "Нулевой расчет" stored
+// into during this run: what the save lays over a file another program changed.
+extern StoredSlots dvi_stored;
 
 }  // namespace diz

@@ -18,15 +18,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A private folder, in memory where the system offers one, so flushing to disk is cheap.
-const fs::path& WorkDir() {
-  static const fs::path dir = [] {
+// A private folder, in memory where the system offers one, so flushing to disk
+// is cheap; removed with its content when the run exits.
+class WorkFolder {
+ public:
+  WorkFolder() {
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path d = base / ("diz-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
+    path_ = base / ("diz-fuzz-" + std::to_string(::getpid()));
+    fs::create_directories(path_);
+  }
+  ~WorkFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const fs::path& WorkDir() {
+  static const WorkFolder folder;
+  return folder.path();
 }
 
 std::string Read(const fs::path& p) {

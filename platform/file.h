@@ -1,36 +1,77 @@
-// The few operating-system file calls the program needs, in one place: the
+// The few operating-system file calls the program needs, in one place; the
 // whole platform layer. One header, one source per family of systems
 // (file_posix.cpp here), so a port to another system adds a source and changes
 // nothing above this folder.
+//
+//   std::array<std::byte, 5040> buf;
+//   std::size_t got = 0;
+//   ReadFile("DVI.Tex", buf.data(), buf.size(), got);   // a named pipe: IoError
+//                                                        // "DVI.Tex: open: not a regular file"
+//   {
+//     FolderLock lock("DVI.Tex");        // another program's save in this folder waits
+//     ReadFile(...);                     // what the file holds now
+//     ReplaceFile("DVI.Tex", chunks);    // a whole new content, or the old one untouched
+//   }
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace diz::os {
 
+// The reason of the IoError for a name that is a pipe, a device, a socket or a
+// directory. Such a name is opened without blocking and refused at once.
+inline constexpr const char* kNotRegular = "not a regular file";
+
 // Opens an existing file for reading and writing and reads up to size bytes of
 // it into buf, stopping early only at its end; got receives the count. Returns
 // false, having read nothing, when the file cannot be opened that way: absent,
-// a directory, no permission, or read-only (no write permission bit set, which
-// counts even for a user who could override it). Throws IoError when a read or
-// the close fails.
+// no permission, or read-only (no write permission bit set, which counts even
+// for a user who could override it). Throws IoError when the name is not a
+// regular file (kNotRegular), or when a read or the close fails.
 bool ReadWritableFile(const std::string& name, std::byte* buf, std::size_t size, std::size_t& got);
 
-// Reads up to size bytes of an existing file opened for reading only; throws
-// IoError when it cannot be opened or read.
+// Reads up to size bytes of an existing regular file opened for reading only;
+// throws IoError when it cannot be opened or read, or is not a regular file.
 void ReadFile(const std::string& name, std::byte* buf, std::size_t size, std::size_t& got);
 
 // Replaces the content of the file name by the chunks, one write per chunk,
 // without ever leaving a half-written file: the data goes to a temporary file
-// in the same directory, is flushed to disk, takes the old file's permission
-// bits and is renamed over it. Where name is a symbolic link the file it points
-// to is replaced and the link stays. An existing file that may not be written,
-// or that is not a regular file, is left alone and the call fails. Throws
-// IoError naming the file, the operation and the system's reason; on failure
-// the old file is untouched and no temporary file remains.
+// in the same directory (never the system's temporary folder, which may lie on
+// another file system), is flushed to disk and is renamed over it. The file
+// keeps its permission bits; a new one gets those of any new file under the
+// umask (0644 under umask 022). Where the system offers unnamed temporary
+// files, a process killed before the rename leaves nothing behind; what a
+// killed save still left (it died between naming its file and the rename) the
+// next save removes. Where name
+// is a symbolic link the file it points to is replaced and the link stays. An
+// existing file that may not be written, or that is not a regular file, is
+// left alone and the call fails. Throws IoError naming the file, the operation
+// and the system's reason; on failure the old file is untouched and no
+// temporary file remains.
 void ReplaceFile(const std::string& name, std::span<const std::string_view> chunks);
+
+// An exclusive advisory lock on the folder that holds the file name (after
+// symbolic links), from construction to destruction. Two processes that each
+// hold one around reading and replacing a file of that folder take turns; no
+// file is created for it. Where no lock can be had (a folder that cannot be
+// opened, a file system without locks) or another holder keeps it for more than
+// ten seconds, the holder goes on without it rather than hang.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& name);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  bool held() const { return handle_ != kNone; }
+
+ private:
+  static constexpr std::intptr_t kNone = -1;
+  std::intptr_t handle_ = kNone;
+};
 
 }  // namespace diz::os

@@ -1,6 +1,9 @@
 // POSIX implementation of the file layer.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,28 +40,146 @@ fs::path ResolveLinks(fs::path p) {
   return p;
 }
 
-// Closes and removes the temporary file unless the replacement went through.
+fs::path FolderOf(const fs::path& file) {
+  return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// Opens name with flags, never blocking: a named pipe would wait for a writer
+// (or, opened for writing too, be its own and never end), a device may wait for
+// its line. Whether it is a regular file is asked of the open descriptor, so
+// nothing can be swapped in between. Returns -1 with errno set when the open
+// fails; throws IoError(kNotRegular) for anything but a regular file, st
+// receives the file's status.
+int OpenRegular(const std::string& name, int flags, struct stat& st) {
+  const int fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    // A directory and a socket refuse the open itself; so may a pipe or a
+    // device without the permission asked for.
+    if (err == EISDIR || err == ENXIO || (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
+      throw IoError(name, "open", kNotRegular);
+    }
+    errno = err;
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    throw IoError(name, "stat", Reason(err));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw IoError(name, "open", kNotRegular);
+  }
+  return fd;
+}
+
+// A hidden name beside the target that no other save uses at the same time.
+fs::path TempName(const fs::path& dir, const fs::path& target) {
+  static std::atomic<unsigned> counter{0};
+  return dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                std::to_string(counter++) + ".tmp");
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes what saves of target killed between naming their temporary file and
+// the rename left in dir: the names TempName gives, of processes that no longer
+// exist. Anything else, and any failure, is left alone.
+void SweepLeftovers(const fs::path& dir, const fs::path& target) {
+  const std::string prefix = "." + target.filename().string() + ".";
+  constexpr std::string_view suffix = ".tmp";
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix)) {
+      continue;
+    }
+    const std::string_view middle =
+        std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::size_t dot = middle.find('.');
+    if (dot == std::string_view::npos || !AllDigits(middle.substr(0, dot)) ||
+        !AllDigits(middle.substr(dot + 1))) {
+      continue;
+    }
+    std::error_code type_ec;
+    if (it->symlink_status(type_ec).type() != fs::file_type::regular) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(middle.substr(0, dot))));
+    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+  }
+}
+
+// The temporary file that takes the new content, in the target's folder. Where
+// the system offers unnamed files (O_TMPFILE, linked by its /proc name) it gets
+// a name only after its content is on disk, just before the rename, so a kill
+// meanwhile leaves nothing; elsewhere it is a hidden name from the start. It is
+// closed, and removed unless the rename went through, whatever happens.
 class TempFile {
  public:
-  TempFile(fs::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+  TempFile(const fs::path& target, const std::string& name, mode_t mode)
+      : dir_(FolderOf(target)), target_(target), name_(name) {
+#ifdef O_TMPFILE
+    if (::access("/proc/self/fd", X_OK) == 0) {
+      fd_ = ::open(dir_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+      if (fd_ >= 0) return;
+    }
+#endif
+    NameFreshly([&](const fs::path& p) {
+      fd_ = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      return fd_ >= 0;
+    });
+  }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(path_.c_str());
+    if (!path_.empty() && !committed_) ::unlink(path_.c_str());
   }
-  int fd() const { return fd_; }
-  const fs::path& path() const { return path_; }
-  int Close() {
-    int rc = ::close(fd_);
+
+  int fd() const {
+    return fd_;
+  }
+
+  // Flushes the content to disk and renames the file over the target.
+  void Publish() {
+    if (::fsync(fd_) != 0) throw IoError(name_, "flush", Reason(errno));
+    if (path_.empty()) {
+      const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+      NameFreshly([&](const fs::path& p) {
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, p.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      });
+    }
+    const int rc = ::close(fd_);
     fd_ = -1;
-    return rc;
+    if (rc != 0) throw IoError(name_, "close", Reason(errno));
+    if (::rename(path_.c_str(), target_.c_str()) != 0)
+      throw IoError(name_, "rename", Reason(errno));
+    committed_ = true;
   }
-  void Commit() { committed_ = true; }
 
  private:
-  fs::path path_;
-  int fd_;
+  // Tries make(path) with fresh names while the name is taken; path_ holds the one that worked.
+  template <class Make>
+  void NameFreshly(Make make) {
+    for (int attempt = 0;; ++attempt) {
+      const fs::path p = TempName(dir_, target_);
+      if (make(p)) {
+        path_ = p;
+        return;
+      }
+      if (errno != EEXIST || attempt > 100) throw IoError(name_, "create", Reason(errno));
+    }
+  }
+
+  fs::path dir_;
+  fs::path target_;
+  std::string name_;
+  fs::path path_;  // empty while the file has no name
+  int fd_ = -1;
   bool committed_ = false;
 };
 
@@ -96,10 +217,10 @@ void ReadAndClose(int fd, const std::string& name, std::byte* buf, std::size_t s
 
 bool ReadWritableFile(const std::string& name, std::byte* buf, std::size_t size, std::size_t& got) {
   got = 0;
-  int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !HasWriteBit(st)) {
+  const int fd = OpenRegular(name, O_RDWR, st);
+  if (fd < 0) return false;
+  if (!HasWriteBit(st)) {
     ::close(fd);
     return false;
   }
@@ -108,13 +229,10 @@ bool ReadWritableFile(const std::string& name, std::byte* buf, std::size_t size,
 }
 
 void ReadFile(const std::string& name, std::byte* buf, std::size_t size, std::size_t& got) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw IoError(name, "open", Reason(errno));
+  got = 0;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw IoError(name, "open", Reason(EISDIR));
-  }
+  const int fd = OpenRegular(name, O_RDONLY, st);
+  if (fd < 0) throw IoError(name, "open", Reason(errno));
   ReadAndClose(fd, name, buf, size, got);
 }
 
@@ -124,47 +242,53 @@ void ReplaceFile(const std::string& name, std::span<const std::string_view> chun
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists) {
-    if (!S_ISREG(old.st_mode)) throw IoError(name, "create", "not a regular file");
+    if (!S_ISREG(old.st_mode)) throw IoError(name, "create", kNotRegular);
     if (!HasWriteBit(old) || ::access(target.c_str(), W_OK) != 0) {
       throw IoError(name, "create", Reason(EACCES));
     }
   }
 
-  static std::atomic<unsigned> counter{0};
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  int fd = -1;
-  fs::path temp_path;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temp_path = dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                       std::to_string(counter++) + ".tmp");
-    // A new file gets the usual permissions less the umask; an existing file's
-    // bits are copied below.
-    fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
-    if (fd < 0 && (errno != EEXIST || attempt > 100)) throw IoError(name, "create", Reason(errno));
-  }
-  TempFile temp(temp_path, fd);
-
+  // A new file gets the usual permissions less the umask; an existing file's
+  // bits are copied below.
+  TempFile temp(target, name, exists ? 0600 : 0666);
   if (exists) {
-    if (::fchmod(fd, old.st_mode & 07777) != 0) throw IoError(name, "chmod", Reason(errno));
+    if (::fchmod(temp.fd(), old.st_mode & 07777) != 0) throw IoError(name, "chmod", Reason(errno));
     // Keep the owner where we may (as root); otherwise the file becomes ours, as a save would.
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-      [[maybe_unused]] int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+      [[maybe_unused]] int ignored = ::fchown(temp.fd(), old.st_uid, old.st_gid);
     }
   }
-  for (std::string_view chunk : chunks) WriteAll(fd, chunk, name);
-  if (::fsync(fd) != 0) throw IoError(name, "flush", Reason(errno));
-  if (temp.Close() != 0) throw IoError(name, "close", Reason(errno));
-  if (::rename(temp.path().c_str(), target.c_str()) != 0) {
-    throw IoError(name, "rename", Reason(errno));
-  }
-  temp.Commit();
+  for (std::string_view chunk : chunks) WriteAll(temp.fd(), chunk, name);
+  temp.Publish();
+  SweepLeftovers(FolderOf(target), target);
 
   // Make the rename itself durable; a failure here loses nothing already written.
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+}
+
+FolderLock::FolderLock(const std::string& name) {
+  const int fd = ::open(FolderOf(ResolveLinks(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Polls rather than blocks, so that a holder that never lets go costs ten
+  // seconds rather than the run.
+  for (int waited_ms = 0; waited_ms <= 10000; waited_ms += 5) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      handle_ = fd;
+      return;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    const struct timespec pause = {0, 5'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+  ::close(fd);
+}
+
+FolderLock::~FolderLock() {
+  if (handle_ != kNone) ::close(static_cast<int>(handle_));  // closing lets go of the lock
 }
 
 }  // namespace diz::os

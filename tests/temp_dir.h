@@ -1,4 +1,5 @@
-// A fresh directory under the system's temporary folder, removed with everything in it.
+// A fresh directory, under the system's temporary folder unless told otherwise,
+// removed with everything in it.
 #pragma once
 
 #include <sys/stat.h>
@@ -13,8 +14,9 @@ namespace diz::testing_support {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "diz-test-XXXXXX").string();
+  // In the system's temporary folder, or in base.
+  explicit TempDir(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    std::string tmpl = (base / "diz-test-XXXXXX").string();
     path_ = ::mkdtemp(tmpl.data());
   }
   ~TempDir() {

@@ -2,12 +2,17 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <exception>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
 #include "core/fatal.h"
+#include "platform/signals.h"
 #include "text/numtext.h"
 #include "window/maindiz.h"
 #include "window/qt_text.h"
@@ -31,8 +36,12 @@ std::unique_ptr<QApplication> OwnApplication(int& argc, char** argv) {
   return std::make_unique<QApplication>(argc, argv);
 }
 
+std::string ProgramName(int argc, char** argv) {
+  return argc > 0 ? argv[0] : "diz";
+}
+
 int Fatal(int& argc, char** argv, const std::exception& e, const RunHooks& hooks) {
-  std::cerr << FatalCauseLine(argc > 0 ? argv[0] : "diz", e) << std::endl;
+  std::cerr << FatalCauseLine(ProgramName(argc, argv), e) << std::endl;
   const QString caption = QString::fromLatin1(kFatalCaption);
   const QString text = QString::fromStdString(FatalErrorText());
   if (hooks.fatal_box) {
@@ -43,6 +52,54 @@ int Fatal(int& argc, char** argv, const std::exception& e, const RunHooks& hooks
     box.exec();
   }
   return kFatalExitCode;
+}
+
+// The window and its event loop, until the window is closed: by the operator,
+// by a request to end from outside (requests) or by the session's end.
+void RunWindow(int& argc, char** argv, const RunHooks& hooks, os::EndRequests& requests) {
+  const auto own = OwnApplication(argc, argv);
+  LocaleWatcher watcher;
+  qApp->installEventFilter(&watcher);
+  {
+    TmaindizForm window;
+    maindizForm = &window;
+    // Closing every window, an open message box included, ends the event loop
+    // as the close button does.
+    const auto end_run = [] { QApplication::closeAllWindows(); };
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (requests.descriptor() != os::EndRequests::kNone) {
+      notifier = std::make_unique<QSocketNotifier>(requests.descriptor(), QSocketNotifier::Read);
+      QObject::connect(notifier.get(), &QSocketNotifier::activated, &window, [&requests, end_run] {
+        requests.Take();
+        end_run();
+      });
+    }
+#if QT_CONFIG(sessionmanager)
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window,
+                     [end_run](QSessionManager&) { end_run(); });
+#endif
+    window.show();
+    if (hooks.window_shown) hooks.window_shown(window);
+    QApplication::exec();
+  }
+  qApp->removeEventFilter(&watcher);
+}
+
+// The end steps: DVI.Tex saved, merged with what another program saved
+// meanwhile, then diz0.PAS from what was saved, both under the folder lock.
+// Returns the error that stopped them, if any.
+std::exception_ptr SaveAndExport(const std::string& program, const Catalogue& loaded) {
+  try {
+    CatalogueSave save;
+    const std::vector<int> gave_way = save.Write(dvi, loaded, dvi_stored);
+    if (!gave_way.empty()) {
+      std::cerr << GaveWayLine(program, kCatalogueFileName, gave_way) << std::endl;
+    }
+    WriteSourceTable();
+  } catch (const std::exception&) {
+    return std::current_exception();
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -59,26 +116,24 @@ int RunProgram(int& argc, char** argv, const RunHooks& hooks) {
   } catch (const std::exception& e) {
     return Fatal(argc, argv, e, hooks);
   }
+  const Catalogue loaded = dvi;
+  dvi_stored = StoredSlots();
 
+  std::exception_ptr failure;
   {
-    const auto own = OwnApplication(argc, argv);
-    LocaleWatcher watcher;
-    qApp->installEventFilter(&watcher);
-    {
-      TmaindizForm window;
-      maindizForm = &window;
-      window.show();
-      if (hooks.window_shown) hooks.window_shown(window);
-      QApplication::exec();
-    }
-    qApp->removeEventFilter(&watcher);
+    // From the window's creation until both files are written, Ctrl+C, kill
+    // and the end of the terminal's session close the window like the close
+    // button; one arriving during the save waits for it to finish.
+    os::EndRequests requests;
+    RunWindow(argc, argv, hooks, requests);
+    failure = SaveAndExport(ProgramName(argc, argv), loaded);
   }
-
-  try {
-    SaveCatalogue();
-    WriteSourceTable();
-  } catch (const std::exception& e) {
-    return Fatal(argc, argv, e, hooks);
+  if (failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      return Fatal(argc, argv, e, hooks);
+    }
   }
   return 0;
 }

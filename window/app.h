@@ -2,12 +2,17 @@
 //
 //   1. the decimal separator from the user's locale (again on every locale change);
 //   2. LoadCatalogue: dvi from DVI.Tex in the working directory, or the built-in table;
-//   3. the application object and the window; the event loop until the window closes;
-//   4. SaveCatalogue, then WriteSourceTable.
+//   3. the application object and the window; the event loop until the window
+//      closes: by the operator, or on SIGINT, SIGTERM or SIGHUP (Ctrl+C, kill,
+//      the terminal's session ending), or when the desktop session asks to save;
+//   4. the save (CatalogueSave: DVI.Tex as read again now, with the slots stored
+//      into during this run laid over it), then WriteSourceTable of what was saved.
 // A file failure at start or end shows the fatal error report ("Runtime error 217
 // at ...", caption "Error", OK only), writes the real cause to standard error and
-// gives exit code 217. A load that failed part-way runs no end steps, so the
-// damaged DVI.Tex stays as it was. A normal end gives 0.
+// gives exit code 217. A load that failed part-way, or a catalogue that is not a
+// regular file, runs no end steps, so DVI.Tex stays as it was. A normal end gives
+// 0, also when a signal ended the window. When another program changed a slot
+// that this run stored into as well, one line on standard error names it.
 #pragma once
 
 #include <QLocale>

@@ -201,6 +201,7 @@ void TmaindizForm::Button2Click() {
 
   // The slot takes what the edits show now, in the report's formats.
   tdvidiz& slot = dvi.slot(SlotNumber());
+  dvi_stored.Mark(SlotNumber());
   slot.obor0 = ReadShownNum(FromQt(nn_LabeledEdit->text()));
   slot.moch0 = ReadShownNum(FromQt(kvt_LabeledEdit->text()));
   slot.DD = ReadShownNum(FromQt(dd_LabeledEdit->text()));

@@ -3,15 +3,30 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "catalogue/export.h"
 #include "core/errors.h"
 #include "core/fatal.h"
+#include "tests/catalogue/save_loop.h"
+#include "tests/child_process.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
@@ -116,13 +131,86 @@ TEST_F(CatalogueFile, ReadOnlyFileIsTakenAsAbsentAndCannotBeSaved) {
   EXPECT_EQ(ReadBytes(dir / "diz0.PAS"), "earlier export");
 }
 
-TEST_F(CatalogueFile, DirectoryOfThatNameIsAbsentAndCannotBeSaved) {
-  fs::create_directory(file);
-  Catalogue cat;
-  LoadCatalogue(cat, file);
-  EXPECT_TRUE(cat == dvi_);
-  EXPECT_THROW(SaveCatalogue(cat, file), IoError);
-  EXPECT_TRUE(fs::is_directory(file));
+// A catalogue that is no regular file is refused at once, read for writing or
+// for reading only, and left as it is: a named pipe never waits for a writer.
+TEST_F(CatalogueFile, NotARegularFileIsRefusedAtOnce) {
+  const std::vector<std::pair<const char*, std::function<void()>>> kinds = {
+      {"named pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+      {"device", [&] { fs::create_symlink("/dev/null", file); }},
+      {"directory", [&] { fs::create_directory(file); }},
+      {"socket",
+       [&] {
+         sockaddr_un addr{};
+         addr.sun_family = AF_UNIX;
+         std::strncpy(addr.sun_path, file.c_str(), sizeof addr.sun_path - 1);
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+         ::close(fd);
+       }},
+  };
+  for (const auto& [kind, make] : kinds) {
+    SCOPED_TRACE(kind);
+    make();
+    const auto type = fs::status(file).type();
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& read : {+[](Catalogue&c, const std::string&f) { LoadCatalogue(c, f); },
+                             +[](Catalogue&c, const std::string&f) { ReadCatalogueFile(c, f); }}) {
+      Catalogue cat;
+      try {
+        read(cat, file);
+        ADD_FAILURE() << "read";
+      } catch (const IoError& e) {
+        EXPECT_EQ(e.what(), file + ": open: not a regular file");
+      }
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_THROW(SaveCatalogue(dvi_, file), IoError);
+    EXPECT_EQ(fs::status(file).type(), type);
+    fs::remove(file);
+  }
+}
+
+// A new file takes the mode of any new file under the umask; the temporary file
+// must not pass on its own narrower one.
+TEST_F(CatalogueFile, NewFilesTakeTheModeTheUmaskLeaves) {
+  const std::pair<mode_t, fs::perms> cases[] = {
+      {022, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read},
+      {077, fs::perms::owner_read | fs::perms::owner_write},
+  };
+  for (const auto& [mask, expected] : cases) {
+    const mode_t old = ::umask(mask);
+    SaveCatalogue(dvi_, file);
+    WriteSourceTable(dvi_, dir / "diz0.PAS");
+    ::umask(old);
+    EXPECT_EQ(fs::status(file).permissions(), expected) << std::oct << mask;
+    EXPECT_EQ(fs::status(dir / "diz0.PAS").permissions(), expected) << std::oct << mask;
+    fs::remove(file);
+    fs::remove(dir / "diz0.PAS");
+  }
+}
+
+// The temporary file lies beside the file it replaces, wherever TMPDIR points:
+// a rename cannot cross file systems.
+TEST(SaveBesideTheFile, TemporaryFolderOnAnotherFileSystemChangesNothing) {
+  const fs::path other = "/dev/shm";
+  TempDir here(fs::current_path());  // the build tree
+  struct stat a {
+  }, b{};
+  if (::stat(other.c_str(), &a) != 0 || ::stat(here.path().c_str(), &b) != 0 ||
+      a.st_dev == b.st_dev) {
+    GTEST_SKIP() << "no second file system beside the build tree";
+  }
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ::setenv("TMPDIR", other.c_str(), 1);
+  for (int run = 0; run < 2; ++run) {  // a new file, then over the old one
+    EXPECT_NO_THROW(SaveCatalogue(dvi_, here / "DVI.Tex"));
+    EXPECT_NO_THROW(WriteSourceTable(dvi_, here / "diz0.PAS"));
+  }
+  old ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+  EXPECT_EQ(ReadBytes(here / "DVI.Tex"), Image(dvi_));
+  EXPECT_EQ(std::distance(fs::directory_iterator(here.path()), fs::directory_iterator()), 2);
 }
 
 TEST_F(CatalogueFile, SaveThatFailsPartWayLeavesTheOldFileWhole) {
@@ -152,6 +240,56 @@ TEST_F(CatalogueFile, SaveThatFailsPartWayLeavesTheOldFileWhole) {
       << "a temporary file was left behind";
 }
 
+// A save killed at any moment, the rename included, leaves the file holding one
+// whole version: never a mixture of two, a short file or none.
+TEST_F(CatalogueFile, KillAtAnyMomentLeavesOneWholeVersion) {
+  using testing_support::SaveLoopVersion;
+  WriteBytes(file, Image(SaveLoopVersion(0)));
+  std::mt19937 random(20240615);
+  std::uniform_int_distribution<int> delay_us(0, 20000);  // a save or two long
+  std::set<double> versions;
+  for (int run = 0; run < 200; ++run) {
+    testing_support::ChildProcess loop(SAVE_LOOP_EXE, {}, dir.path().string());
+    ASSERT_EQ(loop.ReadLine(std::chrono::seconds(10)), "saving");
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    loop.Signal(SIGKILL);
+    ASSERT_EQ(loop.Wait(std::chrono::seconds(10)), 128 + SIGKILL);
+
+    const std::string image = ReadBytes(file);
+    ASSERT_EQ(image.size(), Catalogue::kBytes) << "run " << run;
+    Catalogue cat;
+    std::memcpy(cat.bytes(), image.data(), image.size());
+    ASSERT_EQ(image, Image(SaveLoopVersion(static_cast<std::uint32_t>(cat.slot(1).SS))))
+        << "run " << run << ": not one whole version";
+    versions.insert(cat.slot(1).SS);
+  }
+  EXPECT_GT(versions.size(), 2u) << "the kills did not land at different moments";
+  // What a killed save left beside the file the next save removes.
+  SaveCatalogue(dvi_, file);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// A save removes the temporary files of earlier saves of the same file whose
+// process is gone, and nothing else.
+TEST_F(CatalogueFile, SaveRemovesOnlyWhatKilledSavesLeft) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string alive = std::to_string(::getpid());
+  const std::pair<std::string, bool> files[] = {
+      {".DVI.Tex." + std::to_string(gone) + ".7.tmp", false},
+      {".DVI.Tex." + alive + ".7.tmp", true},  // a save still running
+      {".DVI.Tex.x.7.tmp", true},
+      {".DVI.Tex." + std::to_string(gone) + ".tmp", true},
+      {".diz0.PAS." + std::to_string(gone) + ".7.tmp", true},  // another file's
+      {"DVI.Tex." + std::to_string(gone) + ".7.tmp", true},
+  };
+  for (const auto& [name, kept] : files) WriteBytes(dir / name, "left");
+  SaveCatalogue(dvi_, file);
+  for (const auto& [name, kept] : files) EXPECT_EQ(fs::exists(dir / name), kept) << name;
+  EXPECT_EQ(ReadBytes(file), Image(dvi_));
+}
+
 TEST_F(CatalogueFile, SaveKeepsPermissionsAndSymbolicLinks) {
   const std::string real = dir / "real.bin";
   WriteBytes(real, DirtyImage());
@@ -165,6 +303,91 @@ TEST_F(CatalogueFile, SaveKeepsPermissionsAndSymbolicLinks) {
   EXPECT_EQ(ReadBytes(real), Image(cat));
   EXPECT_EQ(fs::status(real).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+Catalogue WithStroke(Catalogue cat, int k, double stroke) {
+  cat.slot(k).SS = stroke;
+  return cat;
+}
+
+TEST(MergeStoredSlots, HeaderExample) {
+  const Catalogue ours = WithStroke(dvi_, 3, 333);
+  StoredSlots stored;
+  stored.Mark(3);
+  std::vector<int> lost{99};
+  const Catalogue now = WithStroke(dvi_, 5, 555);
+  EXPECT_TRUE(MergeStoredSlots(dvi_, ours, stored, &now, lost) == WithStroke(ours, 5, 555));
+  EXPECT_TRUE(lost.empty());
+  const Catalogue both = WithStroke(now, 3, 999);
+  EXPECT_TRUE(MergeStoredSlots(dvi_, ours, stored, &both, lost) == WithStroke(ours, 5, 555));
+  EXPECT_EQ(lost, std::vector<int>{3});
+}
+
+// The end of a run while another program may have saved the same file: this run
+// stored slots 3 and 4; what the other program left decides what is written.
+TEST_F(CatalogueFile, SaveKeepsWhatAnotherProgramSavedMeanwhile) {
+  const Catalogue start = WithStroke(dvi_, 1, 111);
+  struct Case {
+    const char* what;
+    bool file_at_load;                     // start in the file, else no file
+    std::optional<std::string> meanwhile;  // the file's bytes at the save; none: removed
+    Catalogue expected;
+    std::vector<int> lost;
+  };
+  const Catalogue ours = WithStroke(WithStroke(start, 3, 333), 4, 444);
+  const Catalogue ours_builtin = WithStroke(WithStroke(dvi_, 3, 333), 4, 444);
+  const Case cases[] = {
+      {"unchanged", true, Image(start), ours, {}},
+      {"another slot changed",
+       true,
+       Image(WithStroke(start, 5, 555)),
+       WithStroke(ours, 5, 555),
+       {}},
+      {"a stored slot changed too",
+       true,
+       Image(WithStroke(WithStroke(start, 3, 9), 5, 555)),
+       WithStroke(ours, 5, 555),
+       {3}},
+      {"a stored slot changed alike", true, Image(WithStroke(start, 4, 444)), ours, {}},
+      {"longer now", true, Image(WithStroke(start, 5, 555)) + "tail", WithStroke(ours, 5, 555), {}},
+      {"created meanwhile",
+       false,
+       Image(WithStroke(dvi_, 5, 555)),
+       WithStroke(ours_builtin, 5, 555),
+       {}},
+      {"damaged now", true, Image(WithStroke(start, 5, 555)).substr(0, 5039), ours, {}},
+      {"removed meanwhile", true, std::nullopt, ours, {}},
+      {"absent throughout", false, std::nullopt, ours_builtin, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file);
+    if (c.file_at_load) WriteBytes(file, Image(start));
+    Catalogue cat;
+    LoadCatalogue(cat, file);
+    const Catalogue loaded = cat;
+    StoredSlots stored;
+    for (int k : {3, 4}) {
+      cat.slot(k).SS = k * 111;
+      stored.Mark(k);
+    }
+    fs::remove(file);
+    if (c.meanwhile) WriteBytes(file, *c.meanwhile);
+
+    CatalogueSave save(file);
+    EXPECT_EQ(save.Write(cat, loaded, stored), c.lost);
+    EXPECT_EQ(ReadBytes(file), Image(c.expected));
+    EXPECT_TRUE(cat == c.expected) << "the export is written from what was saved";
+  }
+}
+
+TEST(MergeStoredSlots, GaveWayLine) {
+  EXPECT_EQ(GaveWayLine("diz", "DVI.Tex", {3, 7}),
+            "diz: DVI.Tex: slots 3, 7 were also changed by another program; this run's "
+            "version is saved");
+  EXPECT_EQ(GaveWayLine("diz", "DVI.Tex", {90}),
+            "diz: DVI.Tex: slot 90 was also changed by another program; this run's version is "
+            "saved");
 }
 
 TEST(FatalReport, TextAndExitCode) {

@@ -15,13 +15,25 @@ TEST(Catalogue, HeaderExampleHolds) {
   EXPECT_EQ(SlotName(cat.slot(6)), "ABCDEFGHIJ");
   EXPECT_EQ(cat.slot(6).nazv_len, 10);
   EXPECT_THROW(cat.slot(91), std::out_of_range);
+
+  StoredSlots stored;
+  EXPECT_TRUE(stored.empty());
+  stored.Mark(3);
+  stored.Mark(90);
+  EXPECT_TRUE(stored.Contains(3));
+  EXPECT_FALSE(stored.Contains(4));
+  EXPECT_TRUE(stored.Contains(90));
+  EXPECT_FALSE(stored.empty());
 }
 
 TEST(Catalogue, SlotsOutsideOneToNinetyFailClearly) {
   Catalogue cat;
+  StoredSlots stored;
   for (int k : {-1, 0, 91, 1000}) {
     EXPECT_THROW(cat.slot(k), std::out_of_range) << k;
     EXPECT_THROW(dvi_.slot(k), std::out_of_range) << k;
+    EXPECT_THROW(stored.Mark(k), std::out_of_range) << k;
+    EXPECT_THROW(stored.Contains(k), std::out_of_range) << k;
   }
   EXPECT_NO_THROW(cat.slot(1));
   EXPECT_NO_THROW(cat.slot(90));

@@ -1,18 +1,31 @@
 // The window driven as an operator would, with real widgets on the offscreen
 // platform and the error box intercepted.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
+#include "tests/child_process.h"
 #include "tests/temp_dir.h"
+#include "tests/window/typing.h"
 #include "text/numtext.h"
 #include "window/app.h"
 #include "window/maindiz.h"
@@ -30,15 +43,7 @@ struct Box {
   QString text;
 };
 
-// Replaces a field's text by typing, as the operator does, Cyrillic included.
-void Type(QLineEdit* edit, const QString& text) {
-  edit->setFocus();
-  edit->selectAll();
-  if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
-  for (QChar ch : text) {
-    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-  }
-}
+using testing_support::Type;
 
 class Window : public testing::Test {
  protected:
@@ -325,6 +330,32 @@ TEST_F(Window, UnstoredEditsGiveWayToASlotChange) {
   EXPECT_EQ(dvi.slot(2).SS, 777);
 }
 
+std::string Image(const Catalogue& cat) {
+  return std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
+}
+
+// Standard error itself (descriptor 2) goes into a file while the object lives.
+class StderrToFile {
+ public:
+  explicit StderrToFile(const std::string& file) : saved_(::dup(2)) {
+    std::fflush(stderr);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  ~StderrToFile() {
+    std::cerr.flush();
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+  StderrToFile(const StderrToFile&) = delete;
+  StderrToFile& operator=(const StderrToFile&) = delete;
+
+ private:
+  int saved_;
+};
+
 // The whole program: start-up, closing by the window's close, end steps.
 class Program : public testing::Test {
  protected:
@@ -334,17 +365,32 @@ class Program : public testing::Test {
   }
   void TearDown() override { std::filesystem::current_path(old_cwd); }
 
+  // Runs the program in dir; its standard error ends up in err.
   int Run(RunHooks hooks) {
     hooks.fatal_box = [this](const QString& c, const QString& t) { fatal = {c, t}; };
     int argc = 1;
     char name[] = "window_tests";
     char* argv[] = {name, nullptr};
-    return RunProgram(argc, argv, hooks);
+    int code = 0;
+    {
+      StderrToFile capture(logs / "stderr.txt");
+      code = RunProgram(argc, argv, hooks);
+    }
+    err = testing_support::ReadBytes(logs / "stderr.txt");
+    return code;
+  }
+
+  // A hook for a run that must not show its window: a failure, and the window closed.
+  static void NoWindow(TmaindizForm& w) {
+    ADD_FAILURE() << "a window was shown";
+    QTimer::singleShot(0, &w, [&w] { w.close(); });
   }
 
   testing_support::TempDir dir;
+  testing_support::TempDir logs;  // beside the working folder, not in it
   std::filesystem::path old_cwd;
   Box fatal;
+  std::string err;
 };
 
 TEST_F(Program, ClosingRunsTheEndSteps) {
@@ -359,8 +405,7 @@ TEST_F(Program, ClosingRunsTheEndSteps) {
   EXPECT_EQ(Run(hooks), 0);
   Catalogue expected = dvi_;
   expected.slot(1).SS = 170;
-  EXPECT_EQ(testing_support::ReadBytes("DVI.Tex"),
-            std::string(reinterpret_cast<const char*>(expected.bytes()), Catalogue::kBytes));
+  EXPECT_EQ(testing_support::ReadBytes("DVI.Tex"), Image(expected));
   EXPECT_EQ(testing_support::ReadBytes("diz0.PAS"), SourceTableText(expected));
 
   // The next run starts from the saved file.
@@ -372,17 +417,48 @@ TEST_F(Program, ClosingRunsTheEndSteps) {
   };
   EXPECT_EQ(Run(hooks), 0);
   EXPECT_TRUE(fatal.text.isEmpty());
+  EXPECT_EQ(err, "");
 }
 
 TEST_F(Program, DamagedCatalogueEndsWithTheFatalReportAndStaysUntouched) {
   testing_support::WriteBytes("DVI.Tex", std::string(5039, 'x'));
   RunHooks hooks;
-  hooks.window_shown = [](TmaindizForm&) { ADD_FAILURE() << "a window was shown"; };
+  hooks.window_shown = &NoWindow;
   EXPECT_EQ(Run(hooks), 217);
   EXPECT_EQ(fatal.caption, QStringLiteral("Error"));
   EXPECT_EQ(fatal.text, QStringLiteral("Runtime error 217 at 00000000"));
+  EXPECT_EQ(err,
+            "window_tests: fatal: DVI.Tex: read: the file ends before record 90 of 90 is "
+            "complete (5039 of 5040 bytes)\n");
   EXPECT_EQ(testing_support::ReadBytes("DVI.Tex"), std::string(5039, 'x'));
   EXPECT_FALSE(std::filesystem::exists("diz0.PAS"));
+}
+
+// A named pipe, a device or a directory of the catalogue's name is refused at
+// once, like a damaged catalogue, and left as it is.
+TEST_F(Program, NotARegularCatalogueEndsWithTheFatalReportAtOnce) {
+  namespace fs = std::filesystem;
+  const std::vector<std::pair<const char*, std::function<void()>>> kinds = {
+      {"named pipe", [] { ASSERT_EQ(::mkfifo("DVI.Tex", 0644), 0); }},
+      {"device", [] { fs::create_symlink("/dev/null", "DVI.Tex"); }},
+      {"directory", [] { fs::create_directory("DVI.Tex"); }},
+  };
+  for (const auto& [kind, make] : kinds) {
+    SCOPED_TRACE(kind);
+    make();
+    const auto type = fs::status("DVI.Tex").type();
+    fatal = {};
+    RunHooks hooks;
+    hooks.window_shown = &NoWindow;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run(hooks), 217);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(fatal.text, QStringLiteral("Runtime error 217 at 00000000"));
+    EXPECT_EQ(err, "window_tests: fatal: DVI.Tex: open: not a regular file\n");
+    EXPECT_EQ(fs::status("DVI.Tex").type(), type);
+    EXPECT_FALSE(fs::exists("diz0.PAS"));
+    fs::remove("DVI.Tex");
+  }
 }
 
 TEST_F(Program, ReadOnlyCatalogueFailsAtTheEnd) {
@@ -397,8 +473,141 @@ TEST_F(Program, ReadOnlyCatalogueFailsAtTheEnd) {
   };
   EXPECT_EQ(Run(hooks), 217);
   EXPECT_EQ(fatal.text, QStringLiteral("Runtime error 217 at 00000000"));
+  EXPECT_EQ(err, "window_tests: fatal: DVI.Tex: create: Permission denied\n");
   EXPECT_EQ(testing_support::ReadBytes("DVI.Tex"), std::string(5040, '\0'));
   EXPECT_FALSE(std::filesystem::exists("diz0.PAS"));
+}
+
+// The window program as processes of its own (store_and_wait, or diz itself),
+// each in the same temporary working folder.
+class Runs : public testing::Test {
+ protected:
+  // A run that has stored stroke into slot and waits with its window open.
+  std::unique_ptr<testing_support::ChildProcess> Start(int slot, int stroke, const std::string& log,
+                                                       bool box = false) {
+    std::vector<std::string> args = {std::to_string(slot), std::to_string(stroke)};
+    if (box) args.push_back("box");
+    auto run = std::make_unique<testing_support::ChildProcess>(STORE_AND_WAIT_EXE, args,
+                                                               dir.path().string(), logs / log);
+    EXPECT_EQ(run->ReadLine(kWait), "stored");
+    if (box) {
+      EXPECT_EQ(run->ReadLine(kWait), "box");
+    }
+    return run;
+  }
+
+  void ExpectFiles(const Catalogue& expected) {
+    EXPECT_EQ(testing_support::ReadBytes(dir / "DVI.Tex"), Image(expected));
+    EXPECT_EQ(testing_support::ReadBytes(dir / "diz0.PAS"), SourceTableText(expected));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "a file was left beside the two";
+  }
+
+  static constexpr std::chrono::seconds kWait{20};
+  testing_support::TempDir dir;
+  testing_support::TempDir logs;
+};
+
+// Ctrl+C, kill and a lost terminal end the run as the close button does: the
+// window closes, an open error box included, and what was stored is saved.
+// Signals that keep coming (one a millisecond) do not cut the save short; one
+// that lands after both files are written, as the process ends, may end it
+// itself (143), which loses nothing.
+TEST_F(Runs, SignalsEndTheRunWithTheSave) {
+  const struct {
+    int sig;
+    bool box;
+    bool stream;
+  } cases[] = {{SIGTERM, false, false},
+               {SIGINT, false, false},
+               {SIGHUP, false, false},
+               {SIGTERM, true, false},
+               {SIGTERM, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "signal " << c.sig << (c.box ? " with the box open" : "")
+                                    << (c.stream ? " again and again" : ""));
+    std::filesystem::remove(dir / "DVI.Tex");
+    std::filesystem::remove(dir / "diz0.PAS");
+    auto run = Start(3, 170, "err.txt", c.box);
+    int code = -1;
+    const auto until = std::chrono::steady_clock::now() + kWait;
+    do {
+      run->Signal(c.sig);
+      code = run->Wait(c.stream ? std::chrono::milliseconds(1) : kWait);
+    } while (code == -1 && std::chrono::steady_clock::now() < until);
+    if (c.stream && code == 128 + c.sig) code = 0;
+    EXPECT_EQ(code, 0) << testing_support::ReadBytes(logs / "err.txt");
+    Catalogue expected = dvi_;
+    expected.slot(3).SS = 170;
+    ExpectFiles(expected);
+  }
+}
+
+// The program itself, untouched by any test hook: once it has taken over
+// SIGTERM (the kernel shows the caught signals in /proc), SIGTERM saves.
+TEST_F(Runs, TheProgramItselfSavesOnSigterm) {
+  testing_support::ChildProcess run(DIZ_EXE, {}, dir.path().string(), logs / "err.txt");
+  const std::string status = "/proc/" + std::to_string(run.pid()) + "/status";
+  const auto caught = [&] {
+    std::ifstream in(status);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("SigCgt:", 0) == 0) {
+        return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+      }
+    }
+    return false;
+  };
+  const auto until = std::chrono::steady_clock::now() + kWait;
+  while (!caught() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.Wait(kWait), 0);
+  ExpectFiles(dvi_);
+}
+
+// Two windows in one folder: each keeps what it stored, whichever closes first;
+// where both stored the same slot the later one's version stays, and it says so.
+TEST_F(Runs, TwoWindowsInOneFolderKeepBothStores) {
+  struct Store {
+    int slot;
+    int stroke;
+  };
+  const struct {
+    Store first_closer, second_closer;
+  } cases[] = {
+      {{3, 170}, {5, 190}},
+      {{5, 190}, {3, 170}},
+      {{3, 170}, {3, 190}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "slots " << c.first_closer.slot << " then " << c.second_closer.slot);
+    std::filesystem::remove(dir / "DVI.Tex");
+    std::filesystem::remove(dir / "diz0.PAS");
+    // The later closer starts first, so both orders of start and close occur.
+    auto second = Start(c.second_closer.slot, c.second_closer.stroke, "second.txt");
+    auto first = Start(c.first_closer.slot, c.first_closer.stroke, "first.txt");
+    first->Signal(SIGTERM);
+    EXPECT_EQ(first->Wait(kWait), 0);
+    second->Signal(SIGTERM);
+    EXPECT_EQ(second->Wait(kWait), 0);
+
+    Catalogue expected = dvi_;
+    expected.slot(c.first_closer.slot).SS = c.first_closer.stroke;
+    expected.slot(c.second_closer.slot).SS = c.second_closer.stroke;
+    ExpectFiles(expected);
+    EXPECT_EQ(testing_support::ReadBytes(logs / "first.txt").find("another program"),
+              std::string::npos);
+    const bool same = c.first_closer.slot == c.second_closer.slot;
+    EXPECT_EQ(
+        testing_support::ReadBytes(logs / "second.txt")
+                .find(STORE_AND_WAIT_EXE ": DVI.Tex: slot 3 was also changed by another program; "
+                                         "this run's version is saved\n") != std::string::npos,
+        same);
+  }
 }
 
 TEST(Locale, SeparatorOfALocale) {
@@ -411,7 +620,7 @@ TEST(Locale, SeparatorOfALocale) {
 }  // namespace diz
 
 int main(int argc, char** argv) {
-  qputenv("LC_ALL", "C");
+  qputenv("LC_ALL", "C");  // for the programs the tests start, too
   std::setlocale(LC_ALL, "C");
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

@@ -1,0 +1,46 @@
+// Requests from outside the window to end the run, turned into a descriptor an
+// event loop can watch. On POSIX systems they are the signals SIGINT (Ctrl+C in
+// the terminal), SIGTERM (kill, the system shutting down) and SIGHUP (the
+// terminal or the session went away).
+//
+// While an EndRequests lives, none of them ends the process at once: the
+// handler only writes a byte to a pipe, the one thing a handler may safely do,
+// and descriptor() turns readable. The program answers by ending its run the
+// ordinary way, end steps included; more requests meanwhile change nothing. A
+// signal that was ignored when the object was made (a job started with nohup)
+// stays ignored. Destruction gives each signal its former handling back. One
+// object at a time.
+//
+//   EndRequests requests;          // from here on, kill -TERM ...
+//   poll on requests.descriptor()  // ... makes it readable
+//   requests.Take() == true        // once, however many signals came
+//   requests.Take() == false
+//
+// A port to Windows wraps the console's close and Ctrl+C (SetConsoleCtrlHandler)
+// the same way; descriptor() is kNone where nothing can be watched.
+#pragma once
+
+#include <cstdint>
+
+namespace diz::os {
+
+class EndRequests {
+ public:
+  static constexpr std::intptr_t kNone = -1;
+
+  EndRequests();
+  ~EndRequests();
+  EndRequests(const EndRequests&) = delete;
+  EndRequests& operator=(const EndRequests&) = delete;
+
+  std::intptr_t descriptor() const { return read_; }
+
+  // Whether a request came since the last call; reads all that are pending.
+  bool Take();
+
+ private:
+  std::intptr_t read_ = kNone;
+  std::intptr_t write_ = kNone;
+};
+
+}  // namespace diz::os
