@@ -20,7 +20,7 @@ ensure_packages() {
     "${missing[@]}" </dev/null
 }
 
-BASE_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev
+BASE_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libboost1.81-dev
   fonts-dejavu-core)
 
 # configure_and_build BUILD_DIR [cmake options...]
