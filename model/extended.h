@@ -42,12 +42,11 @@
 #include <cmath>
 #include <cstdint>
 
-#if !defined(DIZ_HAS_X87_EXTENDED)
+// 1 where long double is the x87 format and inline assembly reaches the x87.
 #if (defined(__i386__) || defined(__x86_64__)) && defined(__GNUC__) && LDBL_MANT_DIG == 64
 #define DIZ_HAS_X87_EXTENDED 1
 #else
 #define DIZ_HAS_X87_EXTENDED 0
-#endif
 #endif
 
 namespace diz {
