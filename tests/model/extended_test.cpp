@@ -252,7 +252,7 @@ TEST(FloatEnvScope, GivesTheCallerItsEnvironmentBack) {
   std::fenv_t original;
   std::fegetenv(&original);
   std::feclearexcept(FE_ALL_EXCEPT);
-  std::fesetround(FE_DOWNWARD);
+  const int callers = std::fesetround(FE_DOWNWARD) == 0 ? FE_DOWNWARD : std::fegetround();
   volatile double one = 1;  // not folded at compile time
   int inside = 0;
   double third = 0;
@@ -268,7 +268,7 @@ TEST(FloatEnvScope, GivesTheCallerItsEnvironmentBack) {
   std::fesetenv(&original);
   EXPECT_EQ(inside, FE_TONEAREST);
   EXPECT_EQ(third, 1.0 / 3);
-  EXPECT_EQ(rounding, FE_DOWNWARD);
+  EXPECT_EQ(rounding, callers);
   EXPECT_EQ(flags, 0);
 }
 

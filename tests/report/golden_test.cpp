@@ -82,6 +82,8 @@ const std::vector<Row>& Golden() {
   return rows;
 }
 
+constexpr std::size_t kRows = SAM40 * kGroupCount;
+
 std::array<double, kResults> Results(const EngineValues& v) {
   return {v.rad_kr, v.rast_cil, v.dl_shat,   v.k_mat, v.mom_in,
           v.t_sud,  v.t_dv,     v.k_samoreg, v.k_nagr};
@@ -114,12 +116,13 @@ TEST(Golden, TableHoldsEverySlotAtEveryGroupOnce) {
       EXPECT_EQ(r.load, GroupLoads(r.group));
     }
   }
-  EXPECT_EQ(seen.size(), static_cast<std::size_t>(SAM40 * kGroupCount));
+  EXPECT_EQ(seen.size(), kRows);
 }
 
 // Each row as diztable computes it: the zero calculation on a copy of a model
 // calibrated on slot 6 of the built-in table.
 TEST(Golden, EveryReportAsTextsAndBits) {
+  ASSERT_EQ(Golden().size(), kRows);
   const Tdiz calibrated = CalibratedOnBuiltin();
   for (const Row& r : Golden()) {
     Tdiz model = calibrated;
@@ -138,7 +141,7 @@ TEST(Golden, EveryReportAsTextsAndBits) {
 class HostileFloatingPoint {
  public:
   HostileFloatingPoint() : rounding_(std::fegetround()) {
-    std::fesetround(FE_UPWARD);
+    upward_ = std::fesetround(FE_UPWARD) == 0;  // a platform may have no other rounding
 #if DIZ_HAS_X87_EXTENDED
     x87_ = X87ControlWord();
     SetX87ControlWord(static_cast<std::uint16_t>((x87_ & ~0x0300) | 0x0200));
@@ -152,13 +155,18 @@ class HostileFloatingPoint {
   }
   HostileFloatingPoint(const HostileFloatingPoint&) = delete;
   HostileFloatingPoint& operator=(const HostileFloatingPoint&) = delete;
+  int CallersRounding() const {
+    return upward_ ? FE_UPWARD : rounding_;
+  }
 
  private:
   int rounding_;
+  bool upward_ = false;
   std::uint16_t x87_ = 0;
 };
 
 TEST(Golden, SameBitsUnderTheCallersRoundingAndPrecision) {
+  ASSERT_EQ(Golden().size(), kRows);
   // The inputs as the edits give them, read under the default settings: the
   // number texts are not the model's concern here.
   std::vector<EngineValues> inputs;
@@ -183,7 +191,7 @@ TEST(Golden, SameBitsUnderTheCallersRoundingAndPrecision) {
 #if DIZ_HAS_X87_EXTENDED
     EXPECT_EQ(X87ControlWord() & 0x0F00, 0x0A00) << "the caller's x87 settings are back";
 #endif
-    EXPECT_EQ(std::fegetround(), FE_UPWARD);
+    EXPECT_EQ(std::fegetround(), hostile.CallersRounding());
   }
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const Row& r = Golden()[i];
