@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the suite as built for
-# use, then the same suite and the fuzz targets under AddressSanitizer and
+# use, the Qt-free suite with the model's software arithmetic forced (build-soft),
+# then the same suite and the fuzz targets under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-san; each fuzzer runs DIZ_FUZZ_SECONDS, 30 by default).
 source "$(dirname "$0")/scripts/common.sh"
 source "$ROOT/scripts/sanitized.sh"
@@ -13,6 +14,11 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 echo "== build and tests"
 configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd "$ROOT/build" && ctest --output-on-failure --timeout 60 -j "$JOBS")
+
+echo "== the Qt-free suite again, the model on the software extended arithmetic"
+configure_and_build "$ROOT/build-soft" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIZ_WITH_WINDOW=OFF \
+  -DDIZ_SOFT_EXTENDED=ON
+(cd "$ROOT/build-soft" && ctest --output-on-failure --timeout 60 -j "$JOBS")
 
 echo "== sanitized build, tests and fuzzers"
 build_sanitized -DDIZ_FUZZ_SECONDS="${DIZ_FUZZ_SECONDS:-30}"

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
 #include "model/diz.h"
+#include "model/extended.h"
 #include "report/groups.h"
 #include "report/report.h"
 #include "text/numtext.h"
@@ -107,7 +109,9 @@ void BM_ParseInt(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseInt);
 
+// On the x87, or on the software type in a build with DIZ_SOFT_EXTENDED (bench.sh runs both).
 void BM_Recalc(benchmark::State& state) {
+  state.SetLabel(std::is_same_v<Extended, SoftExtended> ? "software extended" : "x87");
   Tdiz model;
   model.Calibrate(dvi_);
   model.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);

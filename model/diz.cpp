@@ -3,22 +3,41 @@
 #include <cmath>
 
 #include "core/errors.h"
+#include "model/constants.h"
+#include "model/extended.h"
 
 namespace diz {
 
 namespace {
 
-using ext = long double;
+using X = Extended;
 
-// Constants as the nearest extended values of their decimals.
-constexpr ext kTwoPi = 6.283185307179586477L;
-constexpr ext kC = 0.021932454224643019155L;  // pi*pi/450 worked out in extended
+X Make(const DecimalConstant& c) {
+  return X::FromParts(c.significand, c.exponent);
+}
+
+// The constants as values, made once.
+struct Constants {
+  X two_pi = Make(kTwoPi);
+  X c = Make(kC);
+  X c0_6 = Make(k0_6);
+  X c0_17 = Make(k0_17);
+  X c0_38 = Make(k0_38);
+  X c1_4 = Make(k1_4);
+  X c716_2 = Make(k716_2);
+};
+
+const Constants& K() {
+  static const Constants k;
+  return k;
+}
 
 // Division with the two floating-point errors tested before it is carried out,
 // so the result never depends on the processor's exception masks or flags.
-ext Div(ext a, ext b) {
-  if (b == 0) {
-    if (a == 0) throw InvalidOpError();
+// Values, not references: so the x87 path inlines (a third faster Recalc).
+X Div(X a, X b) {
+  if (b.IsZero()) {
+    if (a.IsZero()) throw InvalidOpError();
     throw ZeroDivideError();
   }
   return a / b;
@@ -26,32 +45,34 @@ ext Div(ext a, ext b) {
 
 // Rounds to double as a store does; a finite value beyond the double range is
 // the overflow error.
-double Round(ext x) {
-  const double d = static_cast<double>(x);
-  if (std::isinf(d) && !std::isinf(x)) throw OverflowError();
+double Round(X x) {
+  const double d = x.ToDouble();
+  if (std::isinf(d) && !x.IsInf()) throw OverflowError();
   return d;
 }
 
 }  // namespace
 
 void Tdiz::SharedSteps() {
-  dl_shat = Round(2.0L * SS);
-  rad_kr = Round(static_cast<ext>(SS) / 2.0L);
-  rast_cil = Round(1.5L * DD);
-  const ext sq = std::sqrt(static_cast<ext>(bb));
+  const Constants& k = K();
+  dl_shat = Round(X(2) * SS);
+  rad_kr = Round(X(SS) / 2);
+  rast_cil = Round(X(1.5) * DD);
+  const X sq = Sqrt(X(bb));
   if (mat == 0) {
-    k_mat = Round(sq * (0.6L * DD) + 0.25L * dl_shat);
+    k_mat = Round(sq * (k.c0_6 * DD) + X(0.25) * dl_shat);
   } else if (mat == 1) {
-    k_mat = Round(0.38L * dl_shat - sq * (0.17L * DD));
+    k_mat = Round(k.c0_38 * dl_shat - sq * (k.c0_17 * DD));
   }
-  const ext r = rad_kr;
-  const ext dividend = (sq * (1.25L * r * r * r * DD)) *
-                       (sq * (k_mat * static_cast<ext>(DD)) + static_cast<ext>(rast_cil) * DD);
-  const ext divisor = (sq * (1.4L * DD) + r) * 100000.0L;
+  const X r = rad_kr;
+  const X dividend = (sq * (X(1.25) * r * r * r * DD)) * (sq * (X(k_mat) * DD) + X(rast_cil) * DD);
+  const X divisor = (sq * (k.c1_4 * DD) + r) * 100000;
   mom_in = Round(Div(dividend, divisor));
 }
 
 void Tdiz::Calibrate(const Catalogue& cat) {
+  [[maybe_unused]] const X::Scope scope;
+  const Constants& k = K();
   const tdvidiz& ref = cat.slot(6);
   obor0 = ref.obor0;
   moch0 = ref.moch0;
@@ -61,11 +82,11 @@ void Tdiz::Calibrate(const Catalogue& cat) {
   bb = ref.bb;
   grup = 50;
   SharedSteps();
-  t_sud0 = Round(Div(mom_in, 6840.0L));
-  k_mom = Round(Div(200.0L, t_sud0));
-  const double m = Round(Div(716.2L * moch0, obor0));
-  t_dv = Round(Div(kTwoPi * obor0 * mom_in, 120.0L * m));
-  k_tdv = Round(Div(5.0L, 4.0L * t_dv));
+  t_sud0 = Round(Div(mom_in, 6840));
+  k_mom = Round(Div(200, t_sud0));
+  const double m = Round(Div(k.c716_2 * moch0, obor0));
+  t_dv = Round(Div(k.two_pi * obor0 * mom_in, X(120) * m));
+  k_tdv = Round(Div(5, X(4) * t_dv));
 }
 
 void Tdiz::SetData(const std::string& nazv_in, std::uint8_t mat_in, double obor0_in,
@@ -82,14 +103,16 @@ void Tdiz::SetData(const std::string& nazv_in, std::uint8_t mat_in, double obor0
 }
 
 void Tdiz::Recalc() {
+  [[maybe_unused]] const X::Scope scope;
+  const Constants& k = K();
   SharedSteps();
-  const double m = Round(Div(moch0, obor0) * 716.2L);
-  const ext load = grup;
-  t_dv = Round(Div(kTwoPi * k_tdv * obor0 * mom_in * load, 1500.0L * m));
-  mom_in = Round(k_mom * static_cast<ext>(mom_in));
-  t_sud = Round(Div(mom_in, 6840.0L));
-  const ext g = load / 100.0L;
-  k_samoreg = Round(g * kC * g * g);
+  const double m = Round(Div(moch0, obor0) * k.c716_2);
+  const X load = grup;
+  t_dv = Round(Div(k.two_pi * k_tdv * obor0 * mom_in * load, X(1500) * m));
+  mom_in = Round(X(k_mom) * mom_in);
+  t_sud = Round(Div(mom_in, 6840));
+  const X g = load / 100;
+  k_samoreg = Round(g * k.c * g * g);
   k_nagr = Round(Div(moch0, obor0) * g * g * g);
 }
 

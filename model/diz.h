@@ -4,9 +4,12 @@
 // the working catalogue at 50 % load: ship time constant 200, engine time
 // constant 5).
 //
-// Arithmetic: every operation in 80-bit extended precision, evaluated in the
-// order written; every stored field and the torque terms M and M' are rounded
-// to double at that moment. The 15th digit of the report depends on it.
+// Arithmetic: every operation in the x87 extended format (64-bit significand,
+// round to nearest, model/extended.h), evaluated in the order written; every
+// stored field and the torque terms M and M' are rounded to double at that
+// moment. The 15th digit of the report depends on it, and every platform gives
+// the same bits: the native x87 where there is one, held at 64 bits for each
+// Calibrate and Recalc whatever the caller's settings, else a software type.
 //
 // Example, on the built-in catalogue:
 //   Tdiz diz;
@@ -20,13 +23,9 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "catalogue/record.h"
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the engine model needs 80-bit extended long double (x87)");
 
 namespace diz {
 

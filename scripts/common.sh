@@ -20,7 +20,7 @@ ensure_packages() {
     "${missing[@]}" </dev/null
 }
 
-BASE_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev
+BASE_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libboost1.81-dev
   fonts-dejavu-core)
 # Only the tests need these: Free Pascal's compiler and run-time library (the
 # fpc command) compiles an exported diz0.PAS. Not the fpc package, which adds
