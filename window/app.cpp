@@ -4,10 +4,12 @@
 #include <QMessageBox>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
 #include "core/fatal.h"
+#include "platform/dirs.h"
 #include "text/numtext.h"
 #include "window/maindiz.h"
 #include "window/qt_text.h"
@@ -45,6 +47,13 @@ int Fatal(int& argc, char** argv, const std::exception& e, const RunHooks& hooks
   return kFatalExitCode;
 }
 
+bool WantsUserData(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == kUserDataOption) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 char SeparatorOf(const QLocale& locale) {
@@ -55,6 +64,7 @@ char SeparatorOf(const QLocale& locale) {
 int RunProgram(int& argc, char** argv, const RunHooks& hooks) {
   SetDecimalSep(SeparatorOf(QLocale::system()));
   try {
+    if (WantsUserData(argc, argv)) os::EnterDir(os::UserDataDir(DIZ_DATA_NAME));
     LoadCatalogue();
   } catch (const std::exception& e) {
     return Fatal(argc, argv, e, hooks);
@@ -62,6 +72,7 @@ int RunProgram(int& argc, char** argv, const RunHooks& hooks) {
 
   {
     const auto own = OwnApplication(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(DIZ_APP_ID));
     LocaleWatcher watcher;
     qApp->installEventFilter(&watcher);
     {
