@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the suite as built for
-# use, then the same suite and the fuzz targets under AddressSanitizer and
+# use, the Debian package (build-package, scripts/package-test.sh), then the
+# same suite and the fuzz targets under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-san; each fuzzer runs DIZ_FUZZ_SECONDS, 30 by default).
 source "$(dirname "$0")/scripts/common.sh"
 source "$ROOT/scripts/sanitized.sh"
-ensure_packages "${BASE_PACKAGES[@]}" "${SAN_PACKAGES[@]}"
+ensure_packages "${BASE_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${SAN_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 XDG_RUNTIME_DIR="$(mktemp -d)"
 export XDG_RUNTIME_DIR
@@ -13,6 +14,9 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 echo "== build and tests"
 configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd "$ROOT/build" && ctest --output-on-failure -j "$JOBS")
+
+echo "== Debian package: build, validators, installed programs"
+"$ROOT/scripts/package-test.sh"
 
 echo "== sanitized build, tests and fuzzers"
 build_sanitized -DDIZ_FUZZ_SECONDS="${DIZ_FUZZ_SECONDS:-30}"

@@ -27,18 +27,16 @@ using namespace diz;
 
 constexpr int kUsageError = 2;
 
-constexpr const char* kUsage = R"(Usage:
-  diztable --slot N|all --group G|all [options]   the window's 19-line report
-  diztable --csv [--slot N|all] [--group G|all] [options]
-                                                  one CSV row per slot and group
+constexpr const char* kUsage = R"(Usage: diztable --slot N|all --group G|all [options]
+  or:  diztable --csv [--slot N|all] [--group G|all] [options]
 
-Computes what the calculator window shows for catalogue slot N (1..90) at load
-group G (1..6: 50, 80, 70, 90, 100, 40 %) after "Нулевой расчет", on a model
-calibrated on slot 6 of the same catalogue. With "all", every slot or group, in
-order; reports are separated by one empty line.
-)";
+The first form prints the window's 19-line report, the second one CSV row per
+slot and group. Computes what the calculator window shows for catalogue slot N
+(1..90) at load group G (1..6: 50, 80, 70, 90, 100, 40 %) after "Нулевой
+расчет", on a model calibrated on slot 6 of the same catalogue. With "all",
+every slot or group, in order; reports are separated by one empty line.
 
-constexpr const char* kFooter = R"(CSV columns:
+CSV columns:
   slot, group, load, nazv, obor0, moch0, DD, SS, mat, bb, rad_kr, rast_cil,
   dl_shat, k_mat, mom_in, t_sud, t_dv, k_samoreg, k_nagr, error. A row whose
   computation fails has its results empty and the message under error.
@@ -46,10 +44,19 @@ constexpr const char* kFooter = R"(CSV columns:
 Exit status:
   0 done; 1 a report could not be computed (the message is on standard error);
   2 wrong arguments or a catalogue that cannot be read. Every argument is
-  checked before the catalogue is opened.)";
+  checked before the catalogue is opened.
+)";
 
-// The usage and the explanations above the options, the columns and exit
-// codes below them, as help2man reads a help text.
+constexpr const char* kFooter = R"(Files:
+  DVI.Tex   the catalogue in the working directory, as the window keeps it;
+            only ever read
+
+Examples:
+  $ diztable --slot 6 --group 1
+  $ diztable --csv --decimal-comma > engines.csv)";
+
+// The usage and the explanations above the options, the files and examples
+// below them, laid out as help2man reads a help text.
 class HelpFormatter : public CLI::Formatter {
  public:
   HelpFormatter() { column_width(21); }

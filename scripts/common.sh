@@ -20,8 +20,10 @@ ensure_packages() {
     "${missing[@]}" </dev/null
 }
 
-BASE_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev
-  fonts-dejavu-core)
+BASE_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev
+  libcli11-dev fonts-dejavu-core)
+# What scripts/package.sh and scripts/package-test.sh need besides.
+PACKAGE_PACKAGES=(dpkg-dev file help2man lintian desktop-file-utils appstream)
 
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {

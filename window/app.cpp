@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
 #include "core/fatal.h"
 #include "platform/dirs.h"
+#include "platform/signals.h"
 #include "text/numtext.h"
 #include "window/maindiz.h"
 #include "window/qt_text.h"
@@ -62,12 +65,22 @@ char SeparatorOf(const QLocale& locale) {
 }
 
 int RunProgram(int& argc, char** argv, const RunHooks& hooks) {
+  // From the start to the end steps a termination request (kill, Ctrl+C,
+  // a closed terminal) only notifies; the event loop, once running, then ends as the close
+  // button ends it, and the end steps still save the catalogue. The fatal
+  // error box is shown without the watch, so that a signal can end it.
+  std::optional<os::TerminationWatch> termination(std::in_place);
+  auto fatal = [&](const std::exception& e) {
+    termination.reset();
+    return Fatal(argc, argv, e, hooks);
+  };
+
   SetDecimalSep(SeparatorOf(QLocale::system()));
   try {
     if (WantsUserData(argc, argv)) os::EnterDir(os::UserDataDir(DIZ_DATA_NAME));
     LoadCatalogue();
   } catch (const std::exception& e) {
-    return Fatal(argc, argv, e, hooks);
+    return fatal(e);
   }
 
   {
@@ -75,6 +88,13 @@ int RunProgram(int& argc, char** argv, const RunHooks& hooks) {
     QGuiApplication::setDesktopFileName(QStringLiteral(DIZ_APP_ID));
     LocaleWatcher watcher;
     qApp->installEventFilter(&watcher);
+    std::optional<QSocketNotifier> on_termination;
+    if (termination->fd() >= 0) {
+      on_termination.emplace(termination->fd(), QSocketNotifier::Read);
+      QObject::connect(&*on_termination, &QSocketNotifier::activated, qApp, [&termination] {
+        if (termination->Take()) QCoreApplication::quit();
+      });
+    }
     {
       TmaindizForm window;
       maindizForm = &window;
@@ -89,7 +109,7 @@ int RunProgram(int& argc, char** argv, const RunHooks& hooks) {
     SaveCatalogue();
     WriteSourceTable();
   } catch (const std::exception& e) {
-    return Fatal(argc, argv, e, hooks);
+    return fatal(e);
   }
   return 0;
 }

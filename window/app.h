@@ -7,7 +7,9 @@
 //      directory stays the one the program was started in. No other argument
 //      is read (Qt's own, such as -platform, are Qt's);
 //   3. LoadCatalogue: dvi from DVI.Tex in the working directory, or the built-in table;
-//   4. the application object and the window; the event loop until the window closes;
+//   4. the application object and the window; the event loop until the window
+//      closes, or until SIGTERM, SIGINT or SIGHUP asks the program to end (a
+//      request that comes during steps 1 to 3 ends the loop as soon as it runs);
 //   5. SaveCatalogue, then WriteSourceTable.
 // A per-user folder that cannot be made or entered, or a file failure at start
 // or end, shows the fatal error report ("Runtime error 217 at ...", caption

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 #include <clocale>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 
@@ -387,6 +388,34 @@ TEST_F(Program, UserDataKeepsTheCatalogueInThePerUserFolder) {
     });
   };
   EXPECT_EQ(Run(hooks, {"--user-data"}), 0);
+  EXPECT_TRUE(fatal.text.isEmpty());
+}
+
+// A kill or Ctrl+C ends the program as the close button does: the end steps
+// run. A request that comes before the event loop runs ends it at once.
+TEST_F(Program, TerminationSignalEndsInOrder) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    RunHooks hooks;
+    hooks.window_shown = [signal](TmaindizForm& w) {
+      QTimer::singleShot(0, &w, [&w, signal] {
+        Type(w.ss_LabeledEdit, "170");
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        ::raise(signal);
+      });
+    };
+    std::filesystem::remove("DVI.Tex");
+    EXPECT_EQ(Run(hooks), 0) << signal;
+    EXPECT_EQ(dvi.slot(1).SS, 170);
+    EXPECT_EQ(testing_support::ReadBytes("DVI.Tex"),
+              std::string(reinterpret_cast<const char*>(dvi.bytes()), Catalogue::kBytes))
+        << signal;
+  }
+
+  RunHooks early;
+  early.window_shown = [](TmaindizForm&) { ::raise(SIGTERM); };
+  std::filesystem::remove("DVI.Tex");
+  EXPECT_EQ(Run(early), 0);
+  EXPECT_EQ(testing_support::ReadBytes("DVI.Tex").size(), Catalogue::kBytes);
   EXPECT_TRUE(fatal.text.isEmpty());
 }
 
