@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the suite as built for
 # use, the Qt-free suite with the model's software arithmetic forced (build-soft),
-# then the same suite and the fuzz targets under AddressSanitizer and
+# the Debian package (build-package, scripts/package-test.sh), then the same
+# suite and the fuzz targets under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-san; each fuzzer runs DIZ_FUZZ_SECONDS, 30 by default).
 source "$(dirname "$0")/scripts/common.sh"
 source "$ROOT/scripts/sanitized.sh"
-ensure_packages "${BASE_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${SAN_PACKAGES[@]}"
+ensure_packages "${BASE_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" \
+  "${SAN_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 XDG_RUNTIME_DIR="$(mktemp -d)"
 export XDG_RUNTIME_DIR
@@ -19,6 +21,9 @@ echo "== the Qt-free suite again, the model on the software extended arithmetic"
 configure_and_build "$ROOT/build-soft" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIZ_WITH_WINDOW=OFF \
   -DDIZ_SOFT_EXTENDED=ON
 (cd "$ROOT/build-soft" && ctest --output-on-failure --timeout 60 -j "$JOBS")
+
+echo "== Debian package: build, validators, installed programs"
+"$ROOT/scripts/package-test.sh"
 
 echo "== sanitized build, tests and fuzzers"
 build_sanitized -DDIZ_FUZZ_SECONDS="${DIZ_FUZZ_SECONDS:-30}"

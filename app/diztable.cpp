@@ -2,6 +2,7 @@
 // catalogue as a CSV table, on the command line. Reads the catalogue as the
 // window does at start (DVI.Tex in the working directory, else the built-in
 // table) or from --catalogue PATH, and never writes a file.
+#include <CLI/CLI.hpp>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -26,35 +27,46 @@ using namespace diz;
 
 constexpr int kUsageError = 2;
 
-constexpr std::string_view kHelp = R"(Usage:
-  diztable --slot N|all --group G|all [options]   the window's 19-line report
-  diztable --csv [--slot N|all] [--group G|all] [options]
-                                                  one CSV row per slot and group
+constexpr const char* kUsage = R"(Usage: diztable --slot N|all --group G|all [options]
+  or:  diztable --csv [--slot N|all] [--group G|all] [options]
 
-Computes what the calculator window shows for catalogue slot N (1..90) at load
-group G (1..6: 50, 80, 70, 90, 100, 40 %) after "Нулевой расчет", on a model
-calibrated on slot 6 of the same catalogue. With "all", every slot or group, in
-order; reports are separated by one empty line.
+The first form prints the window's 19-line report, the second one CSV row per
+slot and group. Computes what the calculator window shows for catalogue slot N
+(1..90) at load group G (1..6: 50, 80, 70, 90, 100, 40 %) after "Нулевой
+расчет", on a model calibrated on slot 6 of the same catalogue. With "all",
+every slot or group, in order; reports are separated by one empty line.
 
-Options:
-  --catalogue PATH   read the catalogue from PATH (90 records of 56 bytes);
-                     without it, DVI.Tex in the working directory, or the
-                     built-in table when that cannot be opened for writing,
-                     as the window does. The file is only ever read.
-  --encoding E       utf8 (default) or cp1251, for names and report texts
-  --decimal-comma    "," as the decimal mark; in CSV ";" then separates fields
-  --help             this text
+CSV columns:
+  slot, group, load, nazv, obor0, moch0, DD, SS, mat, bb, rad_kr, rast_cil,
+  dl_shat, k_mat, mom_in, t_sud, t_dv, k_samoreg, k_nagr, error. A row whose
+  computation fails has its results empty and the message under error.
 
-CSV columns: slot, group, load, nazv, obor0, moch0, DD, SS, mat, bb, rad_kr,
-rast_cil, dl_shat, k_mat, mom_in, t_sud, t_dv, k_samoreg, k_nagr, error. A row
-whose computation fails has its results empty and the message under error.
-
-Exit codes: 0 done; 1 a report could not be computed (the message is on
-standard error); 2 wrong arguments or a catalogue that cannot be read.
+Exit status:
+  0 done; 1 a report could not be computed (the message is on standard error);
+  2 wrong arguments or a catalogue that cannot be read. Every argument is
+  checked before the catalogue is opened.
 )";
 
+constexpr const char* kFooter = R"(Files:
+  DVI.Tex   the catalogue in the working directory, as the window keeps it;
+            only ever read
+
+Examples:
+  $ diztable --slot 6 --group 1
+  $ diztable --csv --decimal-comma > engines.csv)";
+
+// The usage and the explanations above the options, the files and examples
+// below them, laid out as help2man reads a help text.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  HelpFormatter() { column_width(21); }
+  std::string make_description(const CLI::App*) const override { return ""; }
+  std::string make_usage(const CLI::App*, std::string) const override { return kUsage; }
+};
+
 struct Options {
-  std::optional<std::string> slot, group, catalogue;
+  std::vector<int> slots, groups;
+  std::optional<std::string> catalogue;
   bool csv = false;
   bool cp1251 = false;
   bool comma = false;
@@ -64,7 +76,7 @@ struct UsageError {
   std::string message;
 };
 
-// "all" or a whole number within 1..max.
+// "all" (or no option) is 1..max; else a whole number within 1..max.
 std::vector<int> Range(const std::optional<std::string>& text, int max, const char* what) {
   std::vector<int> out;
   if (!text || *text == "all") {
@@ -81,35 +93,47 @@ std::vector<int> Range(const std::optional<std::string>& text, int max, const ch
   return out;
 }
 
+// Reads and checks every argument; touches no file. Throws CLI::Success for
+// --help and --version (after printing), CLI::ParseError or UsageError for
+// wrong arguments.
 Options Parse(int argc, char** argv) {
+  CLI::App app;
+  app.name("diztable");
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  std::optional<std::string> slot, group;
+  std::string encoding = "utf8";
   Options o;
-  auto value = [&](int& i, std::string_view flag) -> std::string {
-    if (i + 1 >= argc) throw UsageError{std::string(flag) + " needs a value"};
-    return argv[++i];
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (a == "--slot") {
-      o.slot = value(i, a);
-    } else if (a == "--group") {
-      o.group = value(i, a);
-    } else if (a == "--catalogue") {
-      o.catalogue = value(i, a);
-    } else if (a == "--encoding") {
-      const std::string e = value(i, a);
-      if (e != "utf8" && e != "cp1251") throw UsageError{"--encoding is utf8 or cp1251"};
-      o.cp1251 = e == "cp1251";
-    } else if (a == "--csv") {
-      o.csv = true;
-    } else if (a == "--decimal-comma") {
-      o.comma = true;
-    } else {
-      throw UsageError{"unknown argument '" + std::string(a) + "'"};
-    }
+  app.add_option("--slot", slot, "the catalogue slot, 1..90, or all")->option_text("N|all");
+  app.add_option("--group", group, "the load group, 1..6, or all")->option_text("G|all");
+  app.add_flag("--csv", o.csv, "one CSV row per slot and group instead of reports");
+  app.add_option("--catalogue", o.catalogue,
+                 "read the catalogue from PATH (90 records of 56 bytes); without\n"
+                 "it, DVI.Tex in the working directory, or the built-in table\n"
+                 "when that cannot be opened for writing, as the window does.\n"
+                 "The file is only ever read.")
+      ->option_text("PATH");
+  app.add_option("--encoding", encoding, "utf8 (default) or cp1251, for names and report texts")
+      ->option_text("E")
+      ->check(CLI::IsMember({"utf8", "cp1251"}));
+  app.add_flag("--decimal-comma", o.comma,
+               "\",\" as the decimal mark; in CSV \";\" then separates fields");
+  app.set_help_flag("--help", "this text");
+  app.set_version_flag("--version", "diztable " DIZ_VERSION, "the program's version");
+  app.footer(kFooter);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    app.exit(e);  // prints the help or the version
+    throw;
   }
-  if (!o.csv && (!o.slot || !o.group)) {
+
+  if (!o.csv && (!slot || !group)) {
     throw UsageError{"a report needs --slot and --group (or use --csv)"};
   }
+  o.slots = Range(slot, SAM40, "slot");
+  o.groups = Range(group, kGroupCount, "group");
+  o.cp1251 = encoding == "cp1251";
   return o;
 }
 
@@ -156,8 +180,6 @@ int Run(const Options& o) {
   }
   const char sep = o.comma ? ',' : '.';
   const char fs = o.comma ? ';' : ',';
-  const std::vector<int> slots = Range(o.slot, SAM40, "slot");
-  const std::vector<int> groups = Range(o.group, kGroupCount, "group");
 
   Tdiz calibrated;
   std::string calibration_error;
@@ -176,8 +198,8 @@ int Run(const Options& o) {
     std::string header;
     for (const char* c : columns) header += (header.empty() ? "" : std::string(1, fs)) + c;
     out.Line(header);
-    for (int s : slots) {
-      for (int g : groups) {
+    for (int s : o.slots) {
+      for (int g : o.groups) {
         Tdiz model = calibrated;
         const tdvidiz& slot = cat.slot(s);
         std::vector<std::string> row = {FormatInt(s), FormatInt(g), std::string(GroupLoads(g))};
@@ -206,8 +228,8 @@ int Run(const Options& o) {
     }
   } else {
     bool first = true;
-    for (int s : slots) {
-      for (int g : groups) {
+    for (int s : o.slots) {
+      for (int g : o.groups) {
         if (!first) out.Line("");
         first = false;
         Tdiz model = calibrated;
@@ -233,17 +255,20 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--help") {
-      std::cout << kHelp;
-      return 0;
-    }
-  }
+  Options options;
   try {
-    return Run(Parse(argc, argv));
+    options = Parse(argc, argv);
+  } catch (const CLI::Success&) {
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "diztable: " << e.what() << " (see diztable --help)\n";
+    return kUsageError;
   } catch (const UsageError& e) {
     std::cerr << "diztable: " << e.message << " (see diztable --help)\n";
     return kUsageError;
+  }
+  try {
+    return Run(options);
   } catch (const IoError& e) {
     std::cerr << "diztable: cannot read the catalogue: " << e.message() << "\n";
     return kUsageError;

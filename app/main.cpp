@@ -1,4 +1,5 @@
-// The calculator's entry point. It reads no command line.
+// The calculator's entry point. Of the command line it reads only --user-data,
+// which the desktop entry gives to start in the per-user folder (window/app.h).
 #include "window/app.h"
 
 int main(int argc, char** argv) {

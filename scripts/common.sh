@@ -20,12 +20,14 @@ ensure_packages() {
     "${missing[@]}" </dev/null
 }
 
-BASE_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libboost1.81-dev
-  fonts-dejavu-core)
+BASE_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev
+  libboost1.81-dev libcli11-dev fonts-dejavu-core)
 # Only the tests need these: Free Pascal's compiler and run-time library (the
 # fpc command) compiles an exported diz0.PAS. Not the fpc package, which adds
 # the IDE, every unit set and GTK's development files.
 TEST_PACKAGES=(fp-compiler)
+# What scripts/package.sh and scripts/package-test.sh need besides.
+PACKAGE_PACKAGES=(dpkg-dev file help2man lintian desktop-file-utils appstream)
 
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {

@@ -1,5 +1,6 @@
 // A fresh directory, under the system's temporary folder unless told otherwise,
-// removed with everything in it.
+// removed with everything in it; an environment variable set for one scope;
+// whole-file reads and writes.
 #pragma once
 
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace diz::testing_support {
@@ -33,6 +35,32 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// Sets (or, given nullopt, removes) an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
 };
 
 inline std::string ReadBytes(const std::string& file) {

@@ -7,11 +7,13 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
 #include "core/fatal.h"
+#include "platform/dirs.h"
 #include "platform/signals.h"
 #include "text/numtext.h"
 #include "window/maindiz.h"
@@ -58,6 +60,7 @@ int Fatal(int& argc, char** argv, const std::exception& e, const RunHooks& hooks
 // by a request to end from outside (requests) or by the session's end.
 void RunWindow(int& argc, char** argv, const RunHooks& hooks, os::EndRequests& requests) {
   const auto own = OwnApplication(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral(DIZ_APP_ID));
   LocaleWatcher watcher;
   qApp->installEventFilter(&watcher);
   {
@@ -102,6 +105,13 @@ std::exception_ptr SaveAndExport(const std::string& program, const Catalogue& lo
   return nullptr;
 }
 
+bool WantsUserData(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == kUserDataOption) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 char SeparatorOf(const QLocale& locale) {
@@ -112,6 +122,7 @@ char SeparatorOf(const QLocale& locale) {
 int RunProgram(int& argc, char** argv, const RunHooks& hooks) {
   SetDecimalSep(SeparatorOf(QLocale::system()));
   try {
+    if (WantsUserData(argc, argv)) os::EnterDir(os::UserDataDir(DIZ_DATA_NAME));
     LoadCatalogue();
   } catch (const std::exception& e) {
     return Fatal(argc, argv, e, hooks);

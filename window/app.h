@@ -1,17 +1,23 @@
 // The program's run: start-up steps, the window and its event loop, end steps.
 //
 //   1. the decimal separator from the user's locale (again on every locale change);
-//   2. LoadCatalogue: dvi from DVI.Tex in the working directory, or the built-in table;
-//   3. the application object and the window; the event loop until the window
+//   2. with the argument --user-data (the desktop entry's command), the per-user
+//      folder $XDG_DATA_HOME/dizel (by default ~/.local/share/dizel) is created
+//      as needed and becomes the working directory; without it the working
+//      directory stays the one the program was started in. No other argument
+//      is read (Qt's own, such as -platform, are Qt's);
+//   3. LoadCatalogue: dvi from DVI.Tex in the working directory, or the built-in table;
+//   4. the application object and the window; the event loop until the window
 //      closes: by the operator, or on SIGINT, SIGTERM or SIGHUP (Ctrl+C, kill,
 //      the terminal's session ending), or when the desktop session asks to save;
-//   4. the save (CatalogueSave: DVI.Tex as read again now, with the slots stored
+//   5. the save (CatalogueSave: DVI.Tex as read again now, with the slots stored
 //      into during this run laid over it), then WriteSourceTable of what was saved.
-// A file failure at start or end shows the fatal error report ("Runtime error 217
-// at ...", caption "Error", OK only), writes the real cause to standard error and
-// gives exit code 217. A load that failed part-way, or a catalogue that is not a
-// regular file, runs no end steps, so DVI.Tex stays as it was. A normal end gives
-// 0, also when a signal ended the window. When another program changed a slot
+// A per-user folder that cannot be made or entered, or a file failure at start
+// or end, shows the fatal error report ("Runtime error 217 at ...", caption
+// "Error", OK only), writes the real cause to standard error and gives exit
+// code 217. A load that failed part-way, or a catalogue that is not a regular
+// file, runs no end steps, so DVI.Tex stays as it was. A normal end gives 0,
+// also when a signal ended the window. When another program changed a slot
 // that this run stored into as well, one line on standard error names it.
 #pragma once
 
@@ -21,6 +27,9 @@
 namespace diz {
 
 class TmaindizForm;
+
+// The argument that starts the program in the per-user folder.
+inline constexpr char kUserDataOption[] = "--user-data";
 
 // The separator of a locale when it is one Windows-1251 character, else ".".
 char SeparatorOf(const QLocale& locale);

@@ -49,6 +49,8 @@ QIcon CloseGlyph() {
 
 TmaindizForm::TmaindizForm(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Расчет времени судового дизеля"));
+  // The gauge of the desktop entry, scalable (drawn by Qt's SVG icon engine).
+  setWindowIcon(QIcon(QStringLiteral(":/diz/icon.svg")));
   QFont font(QStringLiteral("MS Sans Serif"), 8);
   font.setStyleHint(QFont::SansSerif);
   setFont(font);

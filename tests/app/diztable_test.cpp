@@ -1,5 +1,6 @@
 // End-to-end runs of the diztable executable on temporary catalogues.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -25,11 +26,12 @@ struct Result {
 
 class Diztable : public testing::Test {
  protected:
-  // Runs diztable in the temporary directory with the given arguments.
+  // Runs diztable in the temporary directory with the given arguments; a run
+  // that hangs is ended after 10 seconds (exit code 124).
   Result Run(const std::string& args) {
     const std::string err_file = dir / "stderr.txt";
-    const std::string cmd =
-        "cd '" + dir.path().string() + "' && '" DIZTABLE_EXE "' " + args + " 2>'" + err_file + "'";
+    const std::string cmd = "cd '" + dir.path().string() + "' && timeout 10 '" DIZTABLE_EXE "' " +
+                            args + " 2>'" + err_file + "'";
     Result r{};
     FILE* p = ::popen(cmd.c_str(), "r");
     char buf[4096];
@@ -70,6 +72,12 @@ TEST_F(Diztable, ReportOfTheReferenceEngine) {
 
   const Result all = Run("--slot all --group 1");
   EXPECT_EQ(Split(all.out, '\n').size(), 90u * 20 - 1);  // reports separated by one empty line
+
+  // The last slot and the last group, in the --option=value form.
+  const Result last = Run("--slot=90 --group=6");
+  ASSERT_EQ(last.code, 0) << last.err;
+  EXPECT_EQ(Split(last.out, '\n').size(), 19u);
+  EXPECT_EQ(Split(last.out, '\n')[0], "40 % Группа № 6");
 }
 
 TEST_F(Diztable, CsvRowsValueForValue) {
@@ -98,6 +106,13 @@ TEST_F(Diztable, CsvRowsValueForValue) {
             "0,0112294165630172;12,1704918032787;");
   const Result quoted = Run("--csv --decimal-comma --slot 4 --group 1");
   EXPECT_EQ(Split(quoted.out, '\n').at(1).substr(0, 16), "4;1;50;\"A;B\"\"C\";");
+
+  // As reports, the failing slot is counted: exit code 1, its message on
+  // standard error, the other reports printed.
+  const Result reports = Run("--slot all --group 1");
+  EXPECT_EQ(reports.code, 1);
+  EXPECT_EQ(reports.err, "diztable: slot 3, group 1: Floating point division by zero\n");
+  EXPECT_EQ(Split(reports.out, '\n').size(), 89u * 20);
 }
 
 TEST_F(Diztable, DamagedCatalogueIsAClearErrorAndStaysUntouched) {
@@ -129,16 +144,27 @@ TEST_F(Diztable, ReadsAnotherCatalogueAndWritesNothing) {
 }
 
 TEST_F(Diztable, WrongArgumentsGiveOneLineAndCodeTwo) {
-  for (const char* args : {"", "--slot 91 --group 1", "--slot 1 --group 7", "--slot x --group 1",
-                           "--slot 1", "--bogus", "--encoding latin1 --csv", "--csv --slot"}) {
+  // Arguments are checked before the catalogue is opened: a catalogue that
+  // would block an open for reading (a named pipe with no writer) is never reached.
+  ASSERT_EQ(::mkfifo((dir / "DVI.Tex").c_str(), 0600), 0);
+  for (const char* args :
+       {"", "--slot 91 --group 1", "--slot 1 --group 7", "--slot 0 --group 1", "--slot 1 --group 0",
+        "--slot x --group 1", "--slot 1x --group 1", "--slot 1", "--bogus", "extra",
+        "--encoding latin1 --csv", "--csv --slot", "--csv --slot 91",
+        "--catalogue DVI.Tex --slot 1 --group 7"}) {
     const Result r = Run(args);
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_EQ(Split(r.err, '\n').size(), 1u) << args << ": " << r.err;
+    EXPECT_NE(r.err.find("see diztable --help"), std::string::npos) << args << ": " << r.err;
     EXPECT_TRUE(r.out.empty()) << args;
   }
-  const Result help = Run("--help");
+  const Result help = Run("--help --slot 91");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--decimal-comma"), std::string::npos);
+  EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+  const Result version = Run("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "diztable " DIZ_VERSION "\n");
 }
 
 }  // namespace

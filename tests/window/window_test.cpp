@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,11 @@ class Window : public testing::Test {
 
 TEST_F(Window, DesignPlacesAndTexts) {
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Расчет времени судового дизеля"));
+  // The program's own icon, the gauge: a red needle and scale on a light face.
+  const QImage icon = form->windowIcon().pixmap(128, 128).toImage();
+  ASSERT_EQ(icon.size(), QSize(128, 128));
+  EXPECT_EQ(icon.pixelColor(60, 52).name(), QStringLiteral("#f4f1e8"));
+  EXPECT_EQ(icon.pixelColor(70, 58).name(), QStringLiteral("#c8102e"));
   EXPECT_EQ(form->frameGeometry().size(), QSize(812, 460));
   EXPECT_EQ(form->Memo1->geometry(), QRect(8, 8, 561, 401));
   EXPECT_EQ(form->BitBtn1->geometry(), QRect(592, 352, 75, 25));
@@ -365,16 +371,19 @@ class Program : public testing::Test {
   }
   void TearDown() override { std::filesystem::current_path(old_cwd); }
 
-  // Runs the program in dir; its standard error ends up in err.
-  int Run(RunHooks hooks) {
+  // Runs the program in dir with the given arguments after its name; its
+  // standard error ends up in err.
+  int Run(RunHooks hooks, std::vector<std::string> args = {}) {
     hooks.fatal_box = [this](const QString& c, const QString& t) { fatal = {c, t}; };
-    int argc = 1;
-    char name[] = "window_tests";
-    char* argv[] = {name, nullptr};
+    args.insert(args.begin(), "window_tests");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(args.size());
     int code = 0;
     {
       StderrToFile capture(logs / "stderr.txt");
-      code = RunProgram(argc, argv, hooks);
+      code = RunProgram(argc, argv.data(), hooks);
     }
     err = testing_support::ReadBytes(logs / "stderr.txt");
     return code;
@@ -608,6 +617,47 @@ TEST_F(Runs, TwoWindowsInOneFolderKeepBothStores) {
                                          "this run's version is saved\n") != std::string::npos,
         same);
   }
+}
+
+// The desktop entry's command: the catalogue lives in the per-user folder,
+// made on the first start; the folder the program was started in stays empty.
+TEST_F(Program, UserDataKeepsTheCatalogueInThePerUserFolder) {
+  testing_support::ScopedEnv xdg("XDG_DATA_HOME", dir / "data");
+  RunHooks hooks;
+  hooks.window_shown = [](TmaindizForm& w) {
+    QTimer::singleShot(0, &w, [&w] {
+      Type(w.ss_LabeledEdit, "170");
+      QTest::mouseClick(w.Button2, Qt::LeftButton);
+      w.close();
+    });
+  };
+  EXPECT_EQ(Run(hooks, {"--user-data"}), 0);
+  const std::string folder = dir / ("data/" DIZ_DATA_NAME);
+  EXPECT_EQ(testing_support::ReadBytes(folder + "/DVI.Tex").size(), Catalogue::kBytes);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/diz0.PAS"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "DVI.Tex"));
+
+  // The next start from the menu, from another folder, finds that catalogue.
+  std::filesystem::current_path(old_cwd);
+  hooks.window_shown = [](TmaindizForm& w) {
+    QTimer::singleShot(0, &w, [&w] {
+      EXPECT_EQ(w.ss_LabeledEdit->text(), QStringLiteral("170"));
+      w.close();
+    });
+  };
+  EXPECT_EQ(Run(hooks, {"--user-data"}), 0);
+  EXPECT_TRUE(fatal.text.isEmpty());
+}
+
+TEST_F(Program, UserDataFolderThatCannotBeMadeIsFatal) {
+  testing_support::WriteBytes("data", "a file where the folder should be");
+  testing_support::ScopedEnv xdg("XDG_DATA_HOME", dir / "data");
+  RunHooks hooks;
+  hooks.window_shown = NoWindow;
+  EXPECT_EQ(Run(hooks, {"--user-data"}), 217);
+  EXPECT_EQ(fatal.text, QStringLiteral("Runtime error 217 at 00000000"));
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.path()));
+  EXPECT_FALSE(std::filesystem::exists("DVI.Tex"));
 }
 
 TEST(Locale, SeparatorOfALocale) {
