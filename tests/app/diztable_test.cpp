@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -127,6 +128,36 @@ TEST_F(Diztable, DamagedCatalogueIsAClearErrorAndStaysUntouched) {
   EXPECT_EQ(missing.code, 2);
   EXPECT_NE(missing.err.find("nowhere.Tex"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "nowhere.Tex"));
+}
+
+TEST_F(Diztable, ACatalogueThatIsNoRegularFileIsRefusedAtOnce) {
+  // A named pipe with no writer would block an open or a read for ever.
+  const auto pipe = [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
+  const auto folder = [](const std::string& path) { std::filesystem::create_directory(path); };
+  pipe(dir / "pipe");
+  folder(dir / "folder");
+  struct Case {
+    void (*make_dvi_tex)(const std::string&);  // what DVI.Tex is, if anything
+    std::string args;
+  };
+  const Case cases[] = {{pipe, "--slot 1 --group 1"},
+                        {folder, "--csv"},
+                        {nullptr, "--catalogue pipe --csv"},
+                        {nullptr, "--catalogue folder --slot 1 --group 1"},
+                        {nullptr, "--catalogue /dev/null --csv"}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir / "DVI.Tex");
+    if (c.make_dvi_tex) c.make_dvi_tex(dir / "DVI.Tex");
+    const auto start = std::chrono::steady_clock::now();
+    const Result r = Run(c.args);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.code, 2) << c.args;
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_TRUE(r.out.empty()) << c.args;
+    EXPECT_LT(took, std::chrono::seconds(2)) << c.args;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
 }
 
 TEST_F(Diztable, ReadsAnotherCatalogueAndWritesNothing) {
