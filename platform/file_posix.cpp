@@ -77,8 +77,10 @@ int OpenRegular(const std::string& name, int flags, struct stat& st) {
 // A hidden name beside the target that no other save uses at the same time.
 fs::path TempName(const fs::path& dir, const fs::path& target) {
   static std::atomic<unsigned> counter{0};
-  return dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                std::to_string(counter++) + ".tmp");
+  std::string name = ".";
+  name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
+  name.append(".").append(std::to_string(counter++)).append(".tmp");
+  return dir / name;
 }
 
 bool AllDigits(std::string_view s) {
@@ -89,7 +91,9 @@ bool AllDigits(std::string_view s) {
 // the rename left in dir: the names TempName gives, of processes that no longer
 // exist. Anything else, and any failure, is left alone.
 void SweepLeftovers(const fs::path& dir, const fs::path& target) {
-  const std::string prefix = "." + target.filename().string() + ".";
+  // Built piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + string&&.
+  std::string prefix = ".";
+  prefix.append(target.filename().string()).append(".");
   constexpr std::string_view suffix = ".tmp";
   std::error_code ec;
   for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
