@@ -85,21 +85,15 @@
     });
   }
 
-  // One transaction: what the storage holds now, merged by the core with the
-  // slots this page stored into, written back.
-  function saveCatalogue(M, db) {
+  // Queues one read-write transaction on the store, in which work(files)
+  // makes its requests; a failure is said in the status line.
+  function writeStorage(db, work) {
     if (!db) return page.saves;
     page.saves = page.saves.then(
       () =>
         new Promise((resolve) => {
           const tx = db.transaction(STORAGE.store, 'readwrite');
-          const files = tx.objectStore(STORAGE.store);
-          const get = files.get(STORAGE.key);
-          get.onsuccess = () => {
-            const merged = M.mergeForSave(get.result instanceof Uint8Array ? get.result : null);
-            if (merged.gaveWay) console.warn(merged.gaveWay);
-            files.put(merged.image, STORAGE.key);
-          };
+          work(tx.objectStore(STORAGE.store));
           tx.oncomplete = () => resolve();
           tx.onerror = tx.onabort = () => {
             status('Каталог не удалось сохранить в браузере: ' + (tx.error ? tx.error.message : ''));
@@ -110,18 +104,22 @@
     return page.saves;
   }
 
+  // What the storage holds now, merged by the core with the slots this page
+  // stored into, written back in the same transaction.
+  function saveCatalogue(M, db) {
+    return writeStorage(db, (files) => {
+      const get = files.get(STORAGE.key);
+      get.onsuccess = () => {
+        const merged = M.mergeForSave(get.result instanceof Uint8Array ? get.result : null);
+        if (merged.gaveWay) console.warn(merged.gaveWay);
+        files.put(merged.image, STORAGE.key);
+      };
+    });
+  }
+
   // An opened catalogue replaces the stored one whole.
   function replaceCatalogue(M, db) {
-    if (!db) return page.saves;
-    page.saves = page.saves.then(
-      () =>
-        new Promise((resolve) => {
-          const tx = db.transaction(STORAGE.store, 'readwrite');
-          tx.objectStore(STORAGE.store).put(M.catalogueImage(), STORAGE.key);
-          tx.oncomplete = tx.onerror = tx.onabort = () => resolve();
-        }),
-    );
-    return page.saves;
+    return writeStorage(db, (files) => files.put(M.catalogueImage(), STORAGE.key));
   }
 
   // ---- The error box: caption, icon, message, OK; modal

@@ -126,7 +126,6 @@ class Page(unittest.TestCase):
         cls.url = "http://127.0.0.1:%d/" % cls.server.server_port
         cls.downloads = tempfile.mkdtemp(prefix="diz-downloads-")
         cls.driver = start_browser("en-US", cls.downloads)
-        cls.first_ready_ms = None
 
     @classmethod
     def tearDownClass(cls):
@@ -215,9 +214,9 @@ class Page(unittest.TestCase):
 
     # ---- the tests
 
+    # Named to run first: the page's first load in a fresh profile is timed.
     def test_1_first_report_of_the_builtin_catalogue(self):
         ready_ms = self.open_page()
-        type(self).first_ready_ms = ready_ms
         print("\n  page ready (first report shown) %.0f ms after navigation" % ready_ms)
         self.assertLess(ready_ms, 1000)
         self.assertEqual(self.lines(), FIRST_REPORT)
@@ -433,7 +432,7 @@ class Page(unittest.TestCase):
             ("type", "SpinEdit1", "6"), ("type", "grup_SE", "3"),
             ("type", "SpinEdit1", "17"), ("type", "kvt_LabeledEdit", "0.00001"),
             ("click", "Button2"), ("type", "pol_LabeledEdit", "7"), ("click", "Button1"),
-            ("type", "SpinEdit1", "95"), ("type", "nazv_LabeledEdit", "O'NEIL"),
+            ("type", "SpinEdit1", "95"), ("type", "nazv_LabeledEdit", "O'NEIL \u2713"),
             ("click", "Button2"), ("type", "SpinEdit1", "4"), ("type", "nn_LabeledEdit", "0"),
             ("click", "Button2"),
         ]
