@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the suite as built for
 # use, the Qt-free suite with the model's software arithmetic forced (build-soft),
-# the Debian package (build-package, scripts/package-test.sh), then the same
+# the browser edition (build-web: its Qt-free suites and the golden table under
+# node, the page in headless Chromium), the Debian package (build-package,
+# scripts/package-test.sh), then the same
 # suite and the fuzz targets under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-san; each fuzzer runs DIZ_FUZZ_SECONDS, 30 by default).
 source "$(dirname "$0")/scripts/common.sh"
 source "$ROOT/scripts/sanitized.sh"
+source "$ROOT/scripts/web.sh"
 ensure_packages "${BASE_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" \
-  "${SAN_PACKAGES[@]}"
+  "${SAN_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 XDG_RUNTIME_DIR="$(mktemp -d)"
 export XDG_RUNTIME_DIR
@@ -21,6 +24,11 @@ echo "== the Qt-free suite again, the model on the software extended arithmetic"
 configure_and_build "$ROOT/build-soft" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIZ_WITH_WINDOW=OFF \
   -DDIZ_SOFT_EXTENDED=ON
 (cd "$ROOT/build-soft" && ctest --output-on-failure --timeout 60 -j "$JOBS")
+
+echo "== the browser edition: WebAssembly, node, headless Chromium"
+build_web -DDIZ_WITH_TESTS=ON -DDIZ_DESKTOP_BUILD="$ROOT/build"
+(cd "$ROOT/build-web" && ctest --output-on-failure --timeout 60 -j "$JOBS" -E '^page$' &&
+  ctest --output-on-failure -V -R '^page$')
 
 echo "== Debian package: build, validators, installed programs"
 "$ROOT/scripts/package-test.sh"

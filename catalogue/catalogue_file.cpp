@@ -1,5 +1,6 @@
 #include "catalogue/catalogue_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -44,6 +45,13 @@ void ReadCatalogueFile(Catalogue& cat, const std::string& path) {
   std::size_t got = 0;
   os::ReadFile(path, image.data(), image.size(), got);
   TakeRecords(cat, path, image.data(), got);
+}
+
+Catalogue CatalogueFromImage(std::string_view image, const std::string& name) {
+  Catalogue cat;
+  TakeRecords(cat, name, reinterpret_cast<const std::byte*>(image.data()),
+              std::min(image.size(), Catalogue::kBytes));
+  return cat;
 }
 
 void SaveCatalogue(const Catalogue& cat, const std::string& path) {

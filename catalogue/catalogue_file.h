@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/record.h"
@@ -30,6 +31,13 @@ void LoadCatalogue(Catalogue& cat = dvi, const std::string& path = kCatalogueFil
 // Reads a catalogue file opened for reading only, for tools that never write
 // it: an IoError when it cannot be opened or holds fewer than 90 records.
 void ReadCatalogueFile(Catalogue& cat, const std::string& path);
+
+// The catalogue in a file's bytes (an upload in the browser edition), read as
+// LoadCatalogue reads the file: fewer than 90 whole records is the same
+// IoError, naming name; bytes past 5,040 are ignored. Nothing else is touched.
+//   CatalogueFromImage(std::string(5039, 'x'), "upload.bin") throws IoError
+//     "upload.bin: read: the file ends before record 90 of 90 is complete (5039 of 5040 bytes)"
+Catalogue CatalogueFromImage(std::string_view image, const std::string& name = kCatalogueFileName);
 
 // Writes all 90 records, one write each, to a temporary file that then replaces
 // the catalogue file; on failure the old file stays byte for byte as it was.

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/decimal.h"
+
 namespace diz {
 
 namespace {
@@ -86,7 +88,7 @@ double ReadReal(std::string_view text, std::string_view key) {
   if (text == kPascalNegInf || text == "-INF") return -kInf;
   if (text == kPascalNaN || text == "NAN") return std::numeric_limits<double>::quiet_NaN();
 
-  // Check the layout while building the same number for from_chars.
+  // Check the layout while building the same number for ParseDecimal.
   std::string number;
   std::size_t at = 0;
   bool ok = true;
@@ -113,8 +115,7 @@ double ReadReal(std::string_view text, std::string_view key) {
   }
 
   double value = 0;
-  const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (res.ec == std::errc::result_out_of_range) {
+  if (!ParseDecimal(number, value)) {
     value = Order(number) > 0 ? std::numeric_limits<double>::max() : 0.0;
     if (number[0] == '-') value = -value;
   }

@@ -1,5 +1,7 @@
 #include "report/messages.h"
 
+#include "core/errors.h"
+
 namespace diz {
 
 std::string ApplicationTitle(std::string_view program_path) {
@@ -22,6 +24,11 @@ std::string MessageBoxText(std::string_view message) {
   std::string text(message);
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
   return text;
+}
+
+std::string ErrorMessage(const std::exception& e) {
+  if (const auto* own = dynamic_cast<const Error*>(&e)) return own->message();
+  return e.what();
 }
 
 }  // namespace diz

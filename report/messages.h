@@ -4,8 +4,11 @@
 //   ApplicationTitle("C:\\Tools\\DIZEL.EXE")            == "Dizel"
 //   MessageBoxText("'abc' is not a valid integer value") == "'abc' is not a valid integer value."
 //   MessageBoxText("Done.")                              == "Done."
+//   ErrorMessage(ConvertError("'abc' is not a valid integer value"))
+//                                                        == "'abc' is not a valid integer value"
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -18,5 +21,9 @@ std::string ApplicationTitle(std::string_view program_path);
 // The message with "." appended when it is not empty and its last character's
 // code (a Windows-1251 byte) is greater than that of ".".
 std::string MessageBoxText(std::string_view message);
+
+// The message of an error that ended a handler: the program's own errors
+// (core/errors.h) whole, a NUL byte included; any other by its what().
+std::string ErrorMessage(const std::exception& e);
 
 }  // namespace diz

@@ -26,10 +26,16 @@ namespace diz {
 
 inline constexpr int kReportLines = 19;
 
-struct Report {
-  std::array<std::string, kReportLines> lines;
-  // The value texts that the seven edits receive, in the report's formats.
+// The texts of the seven edits (Windows-1251): name, the four reals, the two codes.
+struct EditTexts {
   std::string nazv, obor0, moch0, DD, SS, mat, bb;
+  friend bool operator==(const EditTexts&, const EditTexts&) = default;
+};
+
+// The 19 lines, and as its EditTexts the value texts that the seven edits
+// receive, in the report's formats.
+struct Report : EditTexts {
+  std::array<std::string, kReportLines> lines;
 };
 
 // The name as the report and the name edit show it: each byte below 32 (only a

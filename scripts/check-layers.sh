@@ -19,6 +19,7 @@ declare -A allowed=(
   [report]="core text platform catalogue model"
   [window]="core text platform catalogue model report"
   [app]="core text platform catalogue model report window"
+  [web]="core text platform catalogue model report"
 )
 layers="${!allowed[*]}"
 # Places besides window/ where Qt headers belong.

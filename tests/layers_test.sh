@@ -14,6 +14,8 @@ printf '#include "report/report.h"\n#include <QWidget>\n' >"$tree/tests/window/a
 printf '#include "catalogue/record.h"\n#include "report/report.h"\n' >"$tree/model/diz.cpp"
 printf '#include <QLocale>\n' >"$tree/text/numtext.cpp"
 printf '#include "../window/app.h"\n' >"$tree/core/fatal.cpp"
+mkdir -p "$tree/web"
+printf '#include "report/calculator.h"\n#include "window/maindiz.h"\n' >"$tree/web/bind.cpp"
 if out="$("$check" "$tree")"; then
   echo "a tree that breaks the layers passed"
   exit 1
@@ -21,5 +23,6 @@ fi
 grep -q '^model/diz.cpp:2: layer model/ may not include report/report.h' <<<"$out"
 grep -q '^text/numtext.cpp:1: a Qt header outside the window' <<<"$out"
 grep -q '^core/fatal.cpp:1: a relative include' <<<"$out"
-[ "$(grep -c ':' <<<"$out")" -eq 3 ] || { echo "$out"; exit 1; }
+grep -q '^web/bind.cpp:2: layer web/ may not include window/maindiz.h' <<<"$out"
+[ "$(grep -c ':' <<<"$out")" -eq 4 ] || { echo "$out"; exit 1; }
 echo "the layer check finds what breaks the layers"

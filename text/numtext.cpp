@@ -9,7 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "core/decimal.h"
 #include "core/errors.h"
+#include "text/cp1251.h"
 
 namespace diz {
 
@@ -93,6 +95,11 @@ void SetDecimalSep(char sep) {
   g_decimal_sep = sep;
 }
 
+char DecimalSepOf(std::string_view utf8_mark) {
+  const std::string mark = Utf8ToCp1251(utf8_mark);
+  return mark.size() == 1 && mark != "?" ? mark[0] : '.';
+}
+
 double ReadNum(std::string_view text, char sep) {
   const bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
@@ -121,9 +128,7 @@ double ReadNum(std::string_view text, char sep) {
   }
 
   double value = 0;
-  auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  (void)ptr;
-  if (ec == std::errc::result_out_of_range) {
+  if (!ParseDecimal(number, value)) {
     // Too small for a double reads as zero; too large is an error.
     const bool has_integer = number.find_first_not_of('0') < sep_pos;
     if (has_integer) throw OverflowError();
@@ -137,7 +142,7 @@ double ReadShownNum(std::string_view text, char sep) {
   if (text == "-INF") return -std::numeric_limits<double>::infinity();
   if (text == "NAN") return std::numeric_limits<double>::quiet_NaN();
 
-  // Check the layout while building the same number with a "." for from_chars.
+  // Check the layout while building the same number with a "." for ParseDecimal.
   std::string number;
   number.reserve(text.size());
   std::size_t i = 0;
@@ -162,9 +167,7 @@ double ReadShownNum(std::string_view text, char sep) {
   if (!shown || i != text.size()) return ReadNum(text, sep);
 
   double value = 0;
-  auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  (void)ptr;
-  if (ec == std::errc::result_out_of_range) {
+  if (!ParseDecimal(number, value)) {
     // Beyond the double range, on either side: FormatNum's 15 digits of the
     // largest double lie just above it. The decimal order of the first
     // significant digit tells which side.
@@ -199,18 +202,10 @@ void AppendNum(std::string& out, double v, char sep) {
     return;
   }
 
-  // 18 correctly rounded significant digits: d.ddddddddddddddddde±x
-  std::array<char, 40> buf;
-  auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v),
-                           std::chars_format::scientific, 17);
-  std::array<char, 18> d18;
-  d18[0] = buf[0];
-  for (int i = 1; i < 18; ++i) d18[i] = buf[i + 1];
-  // buf[19] is 'e'; from_chars takes a '-' but not a '+'.
-  const char* exp_begin = buf.data() + (buf[20] == '+' ? 21 : 20);
-  int exp10 = 0;
-  std::from_chars(exp_begin, res.ptr, exp10);
-  int e = exp10 + 1;  // |v| = 0.d1d2... x 10^e
+  // 18 correctly rounded significant digits.
+  const DecimalDigits digits = EighteenDigits(v);
+  const std::array<char, 18>& d18 = digits.digits;
+  int e = digits.exponent + 1;  // |v| = 0.d1d2... x 10^e
 
   // Round the 18-digit string to 15 by its 16th digit, half away from zero.
   std::array<char, 15> d;

@@ -26,6 +26,12 @@ namespace diz {
 char DecimalSep();
 void SetDecimalSep(char sep);
 
+// The separator a locale's decimal mark makes, the mark given in UTF-8 as a
+// toolkit or a browser reports it: the mark when it is one character that
+// Windows-1251 holds, else ".".
+//   DecimalSepOf(",") == ','    DecimalSepOf("\u066B") == '.'    DecimalSepOf("") == '.'
+char DecimalSepOf(std::string_view utf8_mark);
+
 // Reads a typed real tolerantly: the digits at the very start (after one leading
 // "-") are the integer part, every digit after the first non-digit is the
 // fraction, everything else is ignored. Never rejects a text; throws

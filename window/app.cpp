@@ -17,7 +17,6 @@
 #include "platform/signals.h"
 #include "text/numtext.h"
 #include "window/maindiz.h"
-#include "window/qt_text.h"
 
 namespace diz {
 
@@ -115,8 +114,7 @@ bool WantsUserData(int argc, char** argv) {
 }  // namespace
 
 char SeparatorOf(const QLocale& locale) {
-  const std::string sep = FromQt(locale.decimalPoint());
-  return sep.size() == 1 && sep != "?" ? sep[0] : '.';
+  return DecimalSepOf(locale.decimalPoint().toStdString());
 }
 
 int RunProgram(int& argc, char** argv, const RunHooks& hooks) {

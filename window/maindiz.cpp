@@ -4,14 +4,12 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
-#include <algorithm>
+#include <iterator>
 
 #include "catalogue/record.h"
-#include "core/errors.h"
 #include "report/groups.h"
 #include "report/messages.h"
 #include "report/report.h"
-#include "text/numtext.h"
 #include "window/qt_text.h"
 #include "window/wrap_button.h"
 
@@ -23,10 +21,6 @@ namespace {
 
 constexpr int kOuterWidth = 812;
 constexpr int kOuterHeight = 460;
-
-std::uint8_t Low8(std::int32_t v) {
-  return static_cast<std::uint8_t>(v & 0xFF);
-}
 
 struct Place {
   int left, top, width, height;
@@ -142,10 +136,8 @@ void TmaindizForm::Guarded(void (TmaindizForm::*handler)()) {
   try {
     (this->*handler)();
     return;
-  } catch (const Error& e) {
-    message = e.message();
   } catch (const std::exception& e) {
-    message = e.what();
+    message = ErrorMessage(e);
   }
   ShowError(message);
 }
@@ -161,87 +153,57 @@ void TmaindizForm::ShowError(const std::string& message) {
   box.exec();
 }
 
-// A value outside the chooser's limits (typed, not yet corrected) counts as the nearer limit.
-int TmaindizForm::SlotNumber() const {
-  return std::clamp(SpinEdit1->value(), SpinEdit1->minimum(), SpinEdit1->maximum());
+EditTexts TmaindizForm::Edits() const {
+  EditTexts e;
+  e.nazv = FromQt(nazv_LabeledEdit->text());
+  e.obor0 = FromQt(nn_LabeledEdit->text());
+  e.moch0 = FromQt(kvt_LabeledEdit->text());
+  e.DD = FromQt(dd_LabeledEdit->text());
+  e.SS = FromQt(ss_LabeledEdit->text());
+  e.mat = FromQt(mat_LabeledEdit->text());
+  e.bb = FromQt(pol_LabeledEdit->text());
+  return e;
 }
 
-int TmaindizForm::GroupNumber() const {
-  return std::clamp(grup_SE->value(), grup_SE->minimum(), grup_SE->maximum());
+ChooserTexts TmaindizForm::Choosers() const {
+  return {FromQt(SpinEdit1->text()), FromQt(grup_SE->text())};
 }
 
 void TmaindizForm::FormActivate() {
   SpinEdit1->setMaximum(SAM40);
-  diz = std::make_unique<Tdiz>();
-  diz->Calibrate(dvi);
-  SpinEdit1Change();
-  ShowResults();
+  ShowReport(calc_.Activate(Choosers()));
 }
 
 void TmaindizForm::SpinEdit1Change() {
-  if (!diz) return;  // not activated yet
-  const tdvidiz& slot = dvi.slot(SlotNumber());
-  diz->SetData(SlotName(slot), slot.mat, slot.obor0, slot.moch0, slot.DD, slot.SS, slot.bb,
-               fields_.grup);
-  ShowResults();
+  ShowReport(calc_.ChooseSlot(Choosers()));
 }
 
 void TmaindizForm::Button2Click() {
-  if (!diz) return;
-  // A value still showing as the report wrote it reads as that value, exponent
-  // form included; a typed one through the tolerant reader.
-  fields_.obor0 = ReadEditNum(FromQt(nn_LabeledEdit->text()), shown_.obor0);
-  fields_.moch0 = ReadEditNum(FromQt(kvt_LabeledEdit->text()), shown_.moch0);
-  fields_.DD = ReadEditNum(FromQt(dd_LabeledEdit->text()), shown_.DD);
-  fields_.SS = ReadEditNum(FromQt(ss_LabeledEdit->text()), shown_.SS);
-  fields_.mat = Low8(ParseInt(FromQt(mat_LabeledEdit->text())));
-  fields_.bb = Low8(ParseInt(FromQt(pol_LabeledEdit->text())));
-  fields_.nazv = FromQt(nazv_LabeledEdit->text());
-  diz->SetData(fields_.nazv, fields_.mat, fields_.obor0, fields_.moch0, fields_.DD, fields_.SS,
-               fields_.bb, fields_.grup);
-  ShowResults();
-
-  // The slot takes what the edits show now, in the report's formats.
-  tdvidiz& slot = dvi.slot(SlotNumber());
-  dvi_stored.Mark(SlotNumber());
-  slot.obor0 = ReadShownNum(FromQt(nn_LabeledEdit->text()));
-  slot.moch0 = ReadShownNum(FromQt(kvt_LabeledEdit->text()));
-  slot.DD = ReadShownNum(FromQt(dd_LabeledEdit->text()));
-  slot.SS = ReadShownNum(FromQt(ss_LabeledEdit->text()));
-  slot.mat = Low8(ParseInt(FromQt(mat_LabeledEdit->text())));
-  slot.bb = Low8(ParseInt(FromQt(pol_LabeledEdit->text())));
-  SetSlotName(slot, FromQt(nazv_LabeledEdit->text()));
+  ShowReport(calc_.Store(Edits(), Choosers()));
 }
 
 void TmaindizForm::grup_SEChange() {
-  if (!diz) return;
-  fields_.grup = Low8(ParseInt(GroupLoads(GroupNumber())));
-  Button2Click();
+  ShowReport(calc_.ApplyGroup(Edits(), Choosers()));
 }
 
 void TmaindizForm::Button1Click() {
   grup_SEChange();
 }
 
-void TmaindizForm::ShowResults() {
-  diz->Recalc();
-  diz->GetData(fields_);
-  const int group = GroupNumber();
-  const Report report = BuildReport(group, GroupLoads(group), fields_);
-  shown_ = report;
-
+void TmaindizForm::ShowReport(const std::optional<Report>& report) {
+  if (!report) return;
   QStringList lines;
-  for (const std::string& line : report.lines) lines << ToQt(line);
+  for (const std::string& line : report->lines) lines << ToQt(line);
   Memo1->setPlainText(lines.join(QLatin1Char('\n')));
   Label3->setText(lines.front());
   Label3->adjustSize();
-  nazv_LabeledEdit->setText(ToQt(report.nazv));
-  nn_LabeledEdit->setText(ToQt(report.obor0));
-  kvt_LabeledEdit->setText(ToQt(report.moch0));
-  dd_LabeledEdit->setText(ToQt(report.DD));
-  ss_LabeledEdit->setText(ToQt(report.SS));
-  mat_LabeledEdit->setText(ToQt(report.mat));
-  pol_LabeledEdit->setText(ToQt(report.bb));
+  nazv_LabeledEdit->setText(ToQt(report->nazv));
+  nn_LabeledEdit->setText(ToQt(report->obor0));
+  kvt_LabeledEdit->setText(ToQt(report->moch0));
+  dd_LabeledEdit->setText(ToQt(report->DD));
+  ss_LabeledEdit->setText(ToQt(report->SS));
+  mat_LabeledEdit->setText(ToQt(report->mat));
+  pol_LabeledEdit->setText(ToQt(report->bb));
 }
 
 }  // namespace diz

@@ -3,10 +3,11 @@
 // load group chooser (1..6), "Изменения" (store the edits into the slot and
 // recompute), "Нулевой расчет" (apply the group's load, then the same) and Close.
 //
-// The class only wires widgets to the core: the model computes, BuildReport
-// writes the lines, the number texts convert. Each handler that an event starts
-// runs inside one guard: an error ends it at the failing step, and afterwards
-// the error box shows the message.
+// The class only wires widgets to the core: each handler hands the texts of
+// the edits and the choosers to the Calculator (report/calculator.h), which
+// runs the handler's steps, and shows the report that comes back. Each handler
+// that an event starts runs inside one guard: an error ends it at the failing
+// step, and afterwards the error box shows the message.
 #pragma once
 
 #include <QLabel>
@@ -14,9 +15,10 @@
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
-#include <memory>
+#include <optional>
 
 #include "model/diz.h"
+#include "report/calculator.h"
 #include "report/report.h"
 #include "window/labeled_edit.h"
 #include "window/spin_edit.h"
@@ -53,8 +55,8 @@ class TmaindizForm : public QWidget {
 
   // The window's copy of the model's inputs and results; grup is the load the
   // model computes with.
-  const EngineValues& fields() const { return fields_; }
-  const Tdiz* model() const { return diz.get(); }
+  const EngineValues& fields() const { return calc_.fields(); }
+  const Tdiz* model() const { return calc_.model(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -65,18 +67,18 @@ class TmaindizForm : public QWidget {
   void Button2Click();
   void grup_SEChange();
   void Button1Click();
-  void ShowResults();
+
+  // The texts the handlers read: the seven edits and the two choosers.
+  EditTexts Edits() const;
+  ChooserTexts Choosers() const;
+  // Puts a report into the memo, Label3 and the edits; nothing when there is none.
+  void ShowReport(const std::optional<Report>& report);
 
   // Runs one handler started by an event; an error it raises is shown once it has ended.
   void Guarded(void (TmaindizForm::*handler)());
   void ShowError(const std::string& message);
 
-  int SlotNumber() const;
-  int GroupNumber() const;
-
-  EngineValues fields_;
-  Report shown_;  // the texts the last report put into the edits
-  std::unique_ptr<Tdiz> diz;
+  Calculator calc_;  // the model and the window's own fields
   ErrorBox error_box_;
   bool activated_ = false;
 };

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "catalogue/catalogue_file.h"
 #include "catalogue/record.h"
+#include "core/errors.h"
 
 namespace diz {
 namespace {
@@ -85,6 +87,35 @@ TEST(Catalogue, StoringANameKeepsTheBytesAfterIt) {
   // A damaged length byte never reads past the ten characters.
   rec.nazv_len = 200;
   EXPECT_EQ(SlotName(rec), "0123456789");
+}
+
+// An uploaded image reads as the file does: 90 whole records, the rest ignored;
+// a short one is refused with the file's message, naming the upload.
+TEST(Catalogue, ImageReadsAsTheFileDoes) {
+  Catalogue dirty = dvi_;
+  dirty.slot(3).gap1[1] = 0xAB;
+  dirty.slot(90).nazv[9] = 'Z';
+  const std::string image(reinterpret_cast<const char*>(dirty.bytes()), Catalogue::kBytes);
+  EXPECT_EQ(CatalogueFromImage(image, "up.bin"), dirty);
+  EXPECT_EQ(CatalogueFromImage(image + "more bytes", "up.bin"), dirty);
+
+  struct Case {
+    std::size_t size;
+    const char* message;
+  };
+  const Case cases[] = {
+      {5039, "up.bin: read: the file ends before record 90 of 90 is complete (5039 of 5040 bytes)"},
+      {0, "up.bin: read: the file ends before record 1 of 90 is complete (0 of 5040 bytes)"},
+      {112, "up.bin: read: the file ends before record 3 of 90 is complete (112 of 5040 bytes)"},
+  };
+  for (const Case& c : cases) {
+    try {
+      CatalogueFromImage(image.substr(0, c.size), "up.bin");
+      ADD_FAILURE() << c.size << ": no error";
+    } catch (const IoError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cfenv>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -89,10 +89,12 @@ std::array<double, kResults> Results(const EngineValues& v) {
           v.t_sud,  v.t_dv,     v.k_samoreg, v.k_nagr};
 }
 
+// memcpy rather than std::bit_cast, which the browser edition's library lacks.
 std::string Hex(double d) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
   char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx",
-                static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(d)));
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(bits));
   return buf;
 }
 
@@ -141,7 +143,9 @@ TEST(Golden, EveryReportAsTextsAndBits) {
 class HostileFloatingPoint {
  public:
   HostileFloatingPoint() : rounding_(std::fegetround()) {
-    upward_ = std::fesetround(FE_UPWARD) == 0;  // a platform may have no other rounding
+    // A platform may have no other rounding; WebAssembly's C library even
+    // reports success and stays at the nearest.
+    upward_ = std::fesetround(FE_UPWARD) == 0 && std::fegetround() == FE_UPWARD;
 #if DIZ_HAS_X87_EXTENDED
     x87_ = X87ControlWord();
     SetX87ControlWord(static_cast<std::uint16_t>((x87_ & ~0x0300) | 0x0200));
@@ -162,7 +166,7 @@ class HostileFloatingPoint {
  private:
   int rounding_;
   bool upward_ = false;
-  std::uint16_t x87_ = 0;
+  [[maybe_unused]] std::uint16_t x87_ = 0;  // used where there is an x87
 };
 
 TEST(Golden, SameBitsUnderTheCallersRoundingAndPrecision) {

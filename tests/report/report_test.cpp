@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "report/groups.h"
 #include "text/cp1251.h"
 
@@ -100,6 +103,7 @@ TEST(Cp1251, RoundTripsEveryByteAndMarksTheRest) {
 }  // namespace
 }  // namespace diz
 
+#include "core/errors.h"
 #include "report/edit_rules.h"
 #include "report/messages.h"
 #include "report/spin_rules.h"
@@ -119,6 +123,11 @@ TEST(MessageBox, TitleAndText) {
   EXPECT_EQ(MessageBoxText("ends with -"), "ends with -");
   EXPECT_EQ(MessageBoxText(""), "");
   EXPECT_EQ(MessageBoxText("\xC4"), "\xC4.");
+  EXPECT_EQ(ErrorMessage(ConvertError("'abc' is not a valid integer value")),
+            "'abc' is not a valid integer value");
+  EXPECT_EQ(ErrorMessage(Error(std::string("A\0B", 3))), std::string("A\0B", 3));  // whole
+  EXPECT_EQ(ErrorMessage(ZeroDivideError()), "Floating point division by zero");
+  EXPECT_EQ(ErrorMessage(std::out_of_range("slot 91")), "slot 91");
 }
 
 TEST(EditRules, AnInsertedTextKeepsItsFirstLine) {

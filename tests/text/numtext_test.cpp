@@ -185,6 +185,23 @@ TEST(NumText, FormatNumUsesTheProcessSeparatorByDefault) {
   EXPECT_EQ(FormatNum(84.5), "84.5");
 }
 
+// A locale's mark as a toolkit or a browser gives it, in UTF-8.
+TEST(NumText, SeparatorOfALocalesMark) {
+  struct Case {
+    const char* mark;
+    char sep;
+  };
+  const Case cases[] = {{",", ','},
+                        {".", '.'},
+                        {"\u066B", '.'} /* Arabic */,
+                        {"", '.'},
+                        {",,", '.'},
+                        {"\u00B7", '\xB7'} /* middle dot */,
+                        {"\xFF", '.'} /* no UTF-8 */,
+                        {"?", '.'}};
+  for (const Case& c : cases) EXPECT_EQ(DecimalSepOf(c.mark), c.sep) << c.mark;
+}
+
 TEST_P(BothSeparators, FixedLayoutReadsBackRoundedToFifteenDigits) {
   const char sep = GetParam();
   for (double v : {1.0 / 3, 2.0 / 3, 123.456789012345678, 0.000123456789, 99999.5, -7.25}) {

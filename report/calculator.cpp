@@ -1,0 +1,94 @@
+#include "report/calculator.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "report/groups.h"
+#include "report/spin_rules.h"
+
+namespace diz {
+
+namespace {
+
+std::uint8_t Low8(std::int32_t v) {
+  return static_cast<std::uint8_t>(v & 0xFF);
+}
+
+constexpr int kChooserMinimum = 1;
+
+int ChooserNumber(std::string_view text, int maximum) {
+  return std::clamp(SpinValue(text, kChooserMinimum), kChooserMinimum, maximum);
+}
+
+}  // namespace
+
+Calculator::Calculator(Catalogue& cat, StoredSlots& stored) : cat_(cat), stored_(stored) {}
+
+int Calculator::SlotNumber(std::string_view text) {
+  return ChooserNumber(text, SAM40);
+}
+
+int Calculator::GroupNumber(std::string_view text) {
+  return ChooserNumber(text, kGroupCount);
+}
+
+Report Calculator::Activate(const ChooserTexts& choosers, char sep) {
+  model_.emplace();
+  model_->Calibrate(cat_);
+  ChooseSlot(choosers, sep);
+  return ShowResults(choosers.group, sep);
+}
+
+std::optional<Report> Calculator::ChooseSlot(const ChooserTexts& choosers, char sep) {
+  if (!model_) return std::nullopt;
+  const tdvidiz& slot = cat_.slot(SlotNumber(choosers.slot));
+  model_->SetData(SlotName(slot), slot.mat, slot.obor0, slot.moch0, slot.DD, slot.SS, slot.bb,
+                  fields_.grup);
+  return ShowResults(choosers.group, sep);
+}
+
+std::optional<Report> Calculator::Store(const EditTexts& edits, const ChooserTexts& choosers,
+                                        char sep) {
+  if (!model_) return std::nullopt;
+  fields_.obor0 = ReadEditNum(edits.obor0, shown_.obor0, sep);
+  fields_.moch0 = ReadEditNum(edits.moch0, shown_.moch0, sep);
+  fields_.DD = ReadEditNum(edits.DD, shown_.DD, sep);
+  fields_.SS = ReadEditNum(edits.SS, shown_.SS, sep);
+  fields_.mat = Low8(ParseInt(edits.mat));
+  fields_.bb = Low8(ParseInt(edits.bb));
+  fields_.nazv = edits.nazv;
+  model_->SetData(fields_.nazv, fields_.mat, fields_.obor0, fields_.moch0, fields_.DD, fields_.SS,
+                  fields_.bb, fields_.grup);
+  const Report report = ShowResults(choosers.group, sep);
+
+  // The slot takes what the edits show now, in the report's formats.
+  const int k = SlotNumber(choosers.slot);
+  tdvidiz& slot = cat_.slot(k);
+  stored_.Mark(k);
+  slot.obor0 = ReadShownNum(report.obor0, sep);
+  slot.moch0 = ReadShownNum(report.moch0, sep);
+  slot.DD = ReadShownNum(report.DD, sep);
+  slot.SS = ReadShownNum(report.SS, sep);
+  slot.mat = Low8(ParseInt(report.mat));
+  slot.bb = Low8(ParseInt(report.bb));
+  SetSlotName(slot, report.nazv);
+  return report;
+}
+
+std::optional<Report> Calculator::ApplyGroup(const EditTexts& edits, const ChooserTexts& choosers,
+                                             char sep) {
+  if (!model_) return std::nullopt;
+  fields_.grup = Low8(ParseInt(GroupLoads(GroupNumber(choosers.group))));
+  return Store(edits, choosers, sep);
+}
+
+Report Calculator::ShowResults(std::string_view group_text, char sep) {
+  model_->Recalc();
+  model_->GetData(fields_);
+  const int group = GroupNumber(group_text);
+  Report report = BuildReport(group, GroupLoads(group), fields_, sep);
+  shown_ = report;
+  return report;
+}
+
+}  // namespace diz

@@ -1,0 +1,20 @@
+# Shared by run.sh --web, test.sh and scripts/web-screenshot.sh: the browser
+# edition, built with Emscripten into build-web (the page in build-web/web).
+# Source scripts/common.sh first.
+
+# The build and its node tests: Emscripten (which brings node), Python's
+# http.server. The page's test: headless Chromium driven by Selenium.
+WEB_PACKAGES=(emscripten nodejs python3)
+BROWSER_PACKAGES=(chromium chromium-driver python3-selenium)
+
+# Debian's emscripten runs its JavaScript tools with node, which must find
+# Debian's acorn also when node itself did not come from Debian.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+
+# build_web [cmake options...]
+build_web() {
+  emcmake cmake -S "$ROOT" -B "$ROOT/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" -DDIZ_WITH_WINDOW=OFF -DDIZ_SOFT_EXTENDED=ON \
+    "$@" >/dev/null
+  cmake --build "$ROOT/build-web" -j "$JOBS"
+}

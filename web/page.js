@@ -1,0 +1,377 @@
+// The calculator's window in the browser. It wires the controls of index.html
+// to the core in WebAssembly (diz.js): the window's handlers, the rules of the
+// spin edits and of the edits, the number texts, the catalogue's checks and
+// its export are the core's. The page hands the core the texts its controls
+// hold and shows what comes back; it decides nothing about them.
+//
+// The catalogue lives in the browser's IndexedDB (database "dizel", store
+// "files", key "DVI.Tex", the 5,040-byte image). It is read when the page
+// opens (the built-in table when there is none) and written after every store
+// into a slot, since a page has no end of its run; each write first reads what
+// another tab of the page may have written and keeps it, laying over it only
+// the slots this page stored into, as the desktop's save does.
+'use strict';
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const STORAGE = { database: 'dizel', store: 'files', key: 'DVI.Tex' };
+
+  // What the browser tests read: readiness, the time to the first report,
+  // the saves in flight, the beeps of refused keys.
+  const page = { ready: null, readyAt: 0, beeps: 0, saves: Promise.resolve() };
+  window.dizPage = page;
+
+  function status(text) {
+    $('Status').textContent = text;
+  }
+
+  // A short beep for a key a spin edit refuses.
+  let audio = null;
+  function beep() {
+    page.beeps += 1;
+    try {
+      audio = audio || new AudioContext();
+      const tone = audio.createOscillator();
+      const gain = audio.createGain();
+      gain.gain.value = 0.05;
+      tone.frequency.value = 880;
+      tone.connect(gain).connect(audio.destination);
+      tone.start();
+      tone.stop(audio.currentTime + 0.08);
+    } catch (e) {
+      // no sound where the browser allows none
+    }
+  }
+
+  // The decimal mark of the browser's language; the core makes it the
+  // separator when it is one Windows-1251 character.
+  function decimalMarkOf(language) {
+    try {
+      const parts = new Intl.NumberFormat(language).formatToParts(1.5);
+      const mark = parts.find((p) => p.type === 'decimal');
+      return mark ? mark.value : '';
+    } catch (e) {
+      return '';
+    }
+  }
+
+  // ---- The browser's storage
+
+  function openStorage() {
+    return new Promise((resolve) => {
+      let request;
+      try {
+        request = indexedDB.open(STORAGE.database, 1);
+      } catch (e) {
+        resolve(null);
+        return;
+      }
+      request.onupgradeneeded = () => request.result.createObjectStore(STORAGE.store);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => resolve(null);
+      request.onblocked = () => resolve(null);
+    });
+  }
+
+  function readStored(db) {
+    return new Promise((resolve) => {
+      if (!db) {
+        resolve(null);
+        return;
+      }
+      const get = db.transaction(STORAGE.store).objectStore(STORAGE.store).get(STORAGE.key);
+      get.onsuccess = () => resolve(get.result instanceof Uint8Array ? get.result : null);
+      get.onerror = () => resolve(null);
+    });
+  }
+
+  // Queues one read-write transaction on the store, in which work(files)
+  // makes its requests; a failure is said in the status line.
+  function writeStorage(db, work) {
+    if (!db) return page.saves;
+    page.saves = page.saves.then(
+      () =>
+        new Promise((resolve) => {
+          const tx = db.transaction(STORAGE.store, 'readwrite');
+          work(tx.objectStore(STORAGE.store));
+          tx.oncomplete = () => resolve();
+          tx.onerror = tx.onabort = () => {
+            status('Каталог не удалось сохранить в браузере: ' + (tx.error ? tx.error.message : ''));
+            resolve();
+          };
+        }),
+    );
+    return page.saves;
+  }
+
+  // What the storage holds now, merged by the core with the slots this page
+  // stored into, written back in the same transaction.
+  function saveCatalogue(M, db) {
+    return writeStorage(db, (files) => {
+      const get = files.get(STORAGE.key);
+      get.onsuccess = () => {
+        const merged = M.mergeForSave(get.result instanceof Uint8Array ? get.result : null);
+        if (merged.gaveWay) console.warn(merged.gaveWay);
+        files.put(merged.image, STORAGE.key);
+      };
+    });
+  }
+
+  // An opened catalogue replaces the stored one whole.
+  function replaceCatalogue(M, db) {
+    return writeStorage(db, (files) => files.put(M.catalogueImage(), STORAGE.key));
+  }
+
+  // ---- The error box: caption, icon, message, OK; modal
+
+  const pendingBoxes = [];
+  let boxCaption = '';
+  function showBox(text) {
+    const box = $('Box');
+    if (box.open) {
+      pendingBoxes.push(text);
+      return;
+    }
+    $('BoxCaption').textContent = boxCaption;
+    $('BoxText').textContent = text;
+    box.showModal();
+    $('BoxOk').focus();
+  }
+  $('Box').addEventListener('close', () => {
+    if (pendingBoxes.length) showBox(pendingBoxes.shift());
+  });
+
+  // ---- The spin edit: an integer field with up and down buttons, whose
+  // rules (value, stepping, correction on leaving, accepted characters) the
+  // core gives. onChange follows every change of the text, and only a change.
+  class SpinEdit {
+    constructor(M, id, minimum, maximum, onChange) {
+      this.M = M;
+      this.input = $(id);
+      this.minimum = minimum;
+      this.maximum = maximum;
+      this.onChange = onChange;
+      this.last = this.input.value;
+      // A button steps once when pressed, then again and again while held.
+      for (const [suffix, delta] of [['_up', +1], ['_down', -1]]) {
+        const button = $(id + suffix);
+        let timer = 0;
+        const stop = () => clearTimeout(timer);
+        const repeat = (wait) => {
+          timer = setTimeout(() => {
+            this.step(delta);
+            repeat(50);
+          }, wait);
+        };
+        button.addEventListener('pointerdown', (e) => {
+          if (e.button !== 0) return;
+          e.preventDefault(); // the focus stays where it is
+          this.step(delta);
+          repeat(400);
+        });
+        for (const end of ['pointerup', 'pointerleave', 'pointercancel']) {
+          button.addEventListener(end, stop);
+        }
+      }
+      this.input.addEventListener('beforeinput', (e) => {
+        if (e.inputType !== 'insertText' || !e.data) return; // a paste is taken whole
+        for (const c of e.data) {
+          if (!M.spinAccepts(c.codePointAt(0))) {
+            e.preventDefault();
+            beep();
+            return;
+          }
+        }
+      });
+      this.input.addEventListener('keydown', (e) => {
+        if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
+          e.preventDefault();
+          this.step(e.key === 'ArrowUp' ? +1 : -1);
+        } else if (e.key === 'Enter' && !M.spinAccepts(13)) {
+          e.preventDefault();
+          beep();
+        }
+      });
+      this.input.addEventListener('input', () => this.changed());
+      this.input.addEventListener('blur', () => {
+        const corrected = M.spinCorrection(this.text, this.minimum, this.maximum);
+        if (corrected !== null) this.setText(corrected);
+      });
+    }
+
+    get text() {
+      return this.input.value;
+    }
+
+    // Sets the text as the control itself does: no event when it stays the same.
+    setText(text) {
+      if (text === this.input.value) return;
+      this.input.value = text;
+      this.changed();
+    }
+
+    // Sets the text without an event, as the window's creation does.
+    reset(text) {
+      this.input.value = text;
+      this.last = text;
+    }
+
+    step(delta) {
+      this.setText(this.M.spinStep(this.text, delta, this.minimum, this.maximum));
+    }
+
+    changed() {
+      if (this.input.value === this.last) return;
+      this.last = this.input.value;
+      this.onChange();
+    }
+  }
+
+  // ---- The edits: a text pasted or dropped keeps its first line (the core's rule).
+  function keepFirstLine(M, edit, inserted) {
+    const before = edit.value;
+    const start = edit.selectionStart;
+    const after = before.slice(0, start) + inserted + before.slice(edit.selectionEnd);
+    const kept = M.keepFirstLine(before, after, start + inserted.length);
+    edit.value = kept.text;
+    edit.setSelectionRange(kept.cursor, kept.cursor);
+    edit.dispatchEvent(new Event('input', { bubbles: true }));
+  }
+
+  function wireEdit(M, edit) {
+    edit.addEventListener('paste', (e) => {
+      e.preventDefault();
+      keepFirstLine(M, edit, e.clipboardData.getData('text/plain'));
+    });
+    edit.addEventListener('drop', (e) => {
+      e.preventDefault();
+      edit.focus();
+      keepFirstLine(M, edit, e.dataTransfer.getData('text/plain'));
+    });
+  }
+
+  // Each labelled edit's caption: left edges aligned, its bottom 3 pixels
+  // above the edit; too wide for the room left of the window's right edge, it
+  // wraps and grows upwards.
+  function placeLabels() {
+    const client = $('client');
+    for (const label of document.querySelectorAll('.edit-label')) {
+      const edit = $(label.htmlFor);
+      label.style.left = edit.offsetLeft + 'px';
+      label.style.bottom = client.clientHeight - edit.offsetTop + 3 + 'px';
+      label.style.maxWidth = Math.max(client.clientWidth - edit.offsetLeft, edit.offsetWidth) + 'px';
+    }
+  }
+
+  function download(name, bytes) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  function closeWindow() {
+    window.close(); // closes only a window that a script opened
+    $('form').hidden = true;
+    $('files').hidden = true;
+    $('Closed').hidden = false;
+  }
+
+  async function main() {
+    placeLabels();
+    const [M, db] = await Promise.all([createDizModule(), openStorage()]);
+    M.useDecimalMark(decimalMarkOf(navigator.language));
+    boxCaption = M.applicationTitle(new URL('diz.js', document.baseURI).pathname);
+
+    const edits = {
+      nazv: $('nazv_LabeledEdit'),
+      obor0: $('nn_LabeledEdit'),
+      moch0: $('kvt_LabeledEdit'),
+      DD: $('dd_LabeledEdit'),
+      SS: $('ss_LabeledEdit'),
+      mat: $('mat_LabeledEdit'),
+      bb: $('pol_LabeledEdit'),
+    };
+    for (const edit of Object.values(edits)) wireEdit(M, edit);
+    const editTexts = () => Object.fromEntries(Object.entries(edits).map(([k, e]) => [k, e.value]));
+
+    function showReport(report) {
+      $('Memo1').value = report.lines.join('\n');
+      $('Label3').textContent = report.lines[0];
+      for (const [k, edit] of Object.entries(edits)) edit.value = report.edits[k];
+    }
+    // What a handler gave: its report shown, its error in the box once it has ended.
+    function shown(outcome) {
+      if (outcome.report) showReport(outcome.report);
+      if ('error' in outcome) showBox(outcome.error);
+      return outcome;
+    }
+
+    // The window's handlers, each handing the core the controls' texts.
+    const choosers = () => [slotChooser.text, groupChooser.text];
+    const FormActivate = () => {
+      slotChooser.maximum = M.slotCount;
+      shown(M.activate(...choosers()));
+    };
+    const SpinEdit1Change = () => shown(M.chooseSlot(...choosers()));
+    const Button2Click = () => {
+      if (shown(M.store(editTexts(), ...choosers())).report) saveCatalogue(M, db);
+    };
+    const grup_SEChange = () => {
+      if (shown(M.applyGroup(editTexts(), ...choosers())).report) saveCatalogue(M, db);
+    };
+    const Button1Click = () => grup_SEChange();
+
+    const slotChooser = new SpinEdit(M, 'SpinEdit1', 1, 40, SpinEdit1Change); // 90 once activated
+    const groupChooser = new SpinEdit(M, 'grup_SE', 1, M.groupCount, grup_SEChange);
+    $('Button2').addEventListener('click', Button2Click);
+    $('Button1').addEventListener('click', Button1Click);
+    $('BitBtn1').addEventListener('click', closeWindow);
+    $('CloseBox').addEventListener('click', closeWindow);
+
+    // The catalogue as stored, or the built-in table.
+    const stored = await readStored(db);
+    const start = M.startWith(stored);
+    if ('error' in start) {
+      M.startWith(null);
+      showBox(start.error);
+    }
+    status(
+      db
+        ? 'Каталог хранится в этом браузере и сохраняется после каждой записи в слот.'
+        : 'Браузер не дает хранилища: каталог живет, пока открыта страница.',
+    );
+
+    // Open: the file's catalogue replaces the page's, as if the program had
+    // started on it; one that holds fewer than 90 whole records changes nothing.
+    $('OpenTex').addEventListener('click', () => $('OpenFile').click());
+    $('OpenFile').addEventListener('change', async () => {
+      const file = $('OpenFile').files[0];
+      $('OpenFile').value = '';
+      if (!file) return;
+      const opened = M.startOn(new Uint8Array(await file.arrayBuffer()), file.name);
+      if ('error' in opened) {
+        showBox(opened.error);
+        return;
+      }
+      replaceCatalogue(M, db);
+      slotChooser.reset('1');
+      slotChooser.maximum = 40;
+      groupChooser.reset('1');
+      FormActivate();
+    });
+    $('SaveTex').addEventListener('click', () => download('DVI.Tex', M.catalogueImage()));
+    $('SavePas').addEventListener('click', () => download('diz0.PAS', M.sourceTable()));
+
+    FormActivate();
+    $('Memo1').focus();
+    performance.mark('diz-ready');
+    page.readyAt = performance.now();
+  }
+
+  page.ready = main();
+})();
