@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/decimal.h"
+#include "text/decimal.h"
 
 namespace diz {
 

@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
-#include "core/decimal.h"
 #include "core/errors.h"
 #include "text/cp1251.h"
+#include "text/decimal.h"
 
 namespace diz {
 

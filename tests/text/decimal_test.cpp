@@ -1,6 +1,6 @@
 // The correctly rounded conversions under the number texts, checked where the
 // standard library's own and where the C library's do the work.
-#include "core/decimal.h"
+#include "text/decimal.h"
 
 #include <gtest/gtest.h>
 
