@@ -1,7 +1,13 @@
 #include "platform/dirs.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/win32_text.h"
+#else
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 
@@ -16,6 +22,34 @@ using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
+#ifdef _WIN32
+TEST(UserDataDir, FromAppDataElseUserProfile) {
+  struct Case {
+    std::optional<std::string> appdata, profile;
+    const char* expected;  // nullptr: no folder can be found
+  };
+  const Case cases[] = {
+      {"C:\\Users\\ann\\AppData\\Roaming", "C:\\Users\\ann",
+       "C:\\Users\\ann\\AppData\\Roaming\\dizel"},
+      {std::nullopt, "C:\\Users\\ann", "C:\\Users\\ann\\AppData\\Roaming\\dizel"},
+      {"AppData", "D:/home/ann", "D:/home/ann\\AppData\\Roaming\\dizel"},  // relative: ignored
+      {"\\\\server\\ann", std::nullopt, "\\\\server\\ann\\dizel"},
+      {"C:", "C:\\Users\\ann", "C:\\Users\\ann\\AppData\\Roaming\\dizel"},  // a drive's folder
+      {std::nullopt, std::nullopt, nullptr},
+      {"AppData", "ann", nullptr},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv appdata("APPDATA", c.appdata);
+    ScopedEnv profile("USERPROFILE", c.profile);
+    const std::string what = c.appdata.value_or("(unset)") + ", " + c.profile.value_or("(unset)");
+    if (c.expected) {
+      EXPECT_EQ(os::UserDataDir("dizel"), c.expected) << what;
+    } else {
+      EXPECT_THROW(os::UserDataDir("dizel"), IoError) << what;
+    }
+  }
+}
+#else
 TEST(UserDataDir, FromXdgDataHomeElseHome) {
   struct Case {
     std::optional<std::string> xdg, home;
@@ -41,6 +75,7 @@ TEST(UserDataDir, FromXdgDataHomeElseHome) {
     }
   }
 }
+#endif
 
 class EnterDir : public testing::Test {
  protected:
@@ -52,16 +87,20 @@ class EnterDir : public testing::Test {
 };
 
 TEST_F(EnterDir, CreatesTheMissingFoldersPrivateAndEntersThem) {
-  const mode_t old_umask = ::umask(022);
   const std::string target = dir / "data/dizel/";
+#ifdef _WIN32
+  os::EnterDir(target);  // no permission bits: the folders take what their parent passes on
+#else
+  const mode_t old_umask = ::umask(022);
   os::EnterDir(target);
   ::umask(old_umask);
-  EXPECT_EQ(fs::current_path(), fs::canonical(dir.path() / "data/dizel"));
   for (const char* folder : {"data", "data/dizel"}) {
     struct stat st {};
     ASSERT_EQ(::stat((dir / folder).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
   }
+#endif
+  EXPECT_EQ(fs::current_path(), fs::canonical(dir.path() / "data/dizel"));
   // Relative names now mean files in that folder; entering it again is fine.
   WriteBytes("DVI.Tex", "x");
   fs::current_path(old_cwd);
@@ -70,6 +109,9 @@ TEST_F(EnterDir, CreatesTheMissingFoldersPrivateAndEntersThem) {
 }
 
 TEST_F(EnterDir, UsesALinkToAFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
   fs::create_directory(dir / "real");
   fs::create_directory_symlink(dir / "real", dir / "link");
   os::EnterDir(dir / "link/dizel");
@@ -83,7 +125,12 @@ TEST_F(EnterDir, AFileInTheWayIsAnErrorAndTheFolderStays) {
     os::EnterDir(dir / "data/dizel");
     FAIL() << "no error";
   } catch (const IoError& e) {
+#ifdef _WIN32
+    EXPECT_EQ(e.message(),
+              dir / "data" + ": create folder: " + os::win32::SystemMessage(ERROR_DIRECTORY));
+#else
     EXPECT_EQ(e.message(), dir / "data" + ": create folder: Not a directory");
+#endif
   }
   EXPECT_EQ(fs::current_path(), before);
   EXPECT_EQ(testing_support::ReadBytes(dir / "data"), "not a folder");

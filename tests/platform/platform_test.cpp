@@ -1,7 +1,13 @@
 // The platform layer's own promises: the folder lock and the end requests.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <winsock2.h>  // and windows.h, after it
+
+#include "platform/win32_text.h"
+#else
 #include <poll.h>
 #include <signal.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +16,7 @@
 
 #include "platform/file.h"
 #include "platform/signals.h"
+#include "tests/child_process.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
@@ -50,6 +57,88 @@ TEST(FolderLock, AFolderThatCannotBeOpenedIsNoLockAndNoWait) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 }
 
+#ifdef _WIN32
+// Console events reach every process of the console, the test runner's
+// included: each test runs again in a child process (ChildProcess gives it a
+// console of its own, without a window), which raises them there.
+class EndEvents : public testing::Test {
+ protected:
+  // True in the child, which goes on with the test. In the test runner, runs
+  // this test in a child and checks that it passed there.
+  static bool InOwnConsole() {
+    if (std::getenv("DIZ_OWN_CONSOLE")) return true;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    wchar_t self[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    testing_support::ScopedEnv own("DIZ_OWN_CONSOLE", "1");
+    TempDir dir;
+    testing_support::ChildProcess child(
+        os::win32::Utf8(std::wstring(self, n)),
+        {std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()},
+        dir.path().string());
+    const std::string out = child.ReadAll(30s);
+    EXPECT_EQ(child.Wait(30s), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
+    return false;
+  }
+  static bool Readable(std::intptr_t socket) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(static_cast<SOCKET>(socket), &set);
+    timeval wait{5, 0};
+    return ::select(0, &set, nullptr, nullptr, &wait) == 1;
+  }
+  // Ctrl+C, as the console sends it to each of its processes on its own thread.
+  static void CtrlC() { ASSERT_TRUE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)); }
+
+  // The handling before the EndRequests: a handler of the test's own.
+  static BOOL WINAPI Former(DWORD) {
+    ++former_calls;
+    return TRUE;
+  }
+  static inline std::atomic<int> former_calls{0};
+};
+
+// Ctrl+C becomes a readable socket instead of the end of the process, and the
+// former handling comes back afterwards.
+TEST_F(EndEvents, HeaderExample) {
+  if (!InOwnConsole()) return;
+  ASSERT_TRUE(::SetConsoleCtrlHandler(Former, TRUE));
+  {
+    os::EndRequests requests;
+    ASSERT_NE(requests.descriptor(), os::EndRequests::kNone);
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      EXPECT_FALSE(requests.Take());
+      CtrlC();
+      EXPECT_TRUE(Readable(requests.descriptor()));
+      EXPECT_TRUE(requests.Take());
+      EXPECT_FALSE(requests.Take());
+    }
+  }
+  EXPECT_EQ(former_calls, 0);
+  CtrlC();
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (former_calls == 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(former_calls, 1);
+  ::SetConsoleCtrlHandler(Former, FALSE);
+}
+
+// A process started with Ctrl+C ignored keeps ignoring it.
+TEST_F(EndEvents, AnIgnoredCtrlCStaysIgnored) {
+  if (!InOwnConsole()) return;
+  ASSERT_TRUE(::SetConsoleCtrlHandler(nullptr, TRUE));
+  {
+    os::EndRequests requests;
+    CtrlC();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(requests.Take());
+  }
+  ::SetConsoleCtrlHandler(nullptr, FALSE);
+}
+#else
 // Sets the handling of the three signals for one test and gives the former back.
 class EndSignals : public testing::Test {
  protected:
@@ -108,6 +197,8 @@ TEST_F(EndSignals, AnIgnoredSignalStaysIgnored) {
   }
   EXPECT_EQ(Handler(SIGHUP), SIG_IGN);
 }
+
+#endif
 
 }  // namespace
 }  // namespace diz

@@ -1,0 +1,22 @@
+#!/bin/sh
+# wine-run.sh PREFIX PROGRAM [ARGUMENTS...]
+# Runs a Windows program under Wine in the Wine prefix PREFIX, which is made on
+# first use (wineboot --init, a few seconds). Quiet, and usable where there is
+# no display and no standard input (CI): Wine asks for nothing, does not offer
+# to install Mono or Gecko, and does not log its own complaints. The exit code
+# is the program's.
+set -eu
+prefix="$1"
+shift
+WINEPREFIX="$prefix"
+WINEDEBUG="${WINEDEBUG:--all}"
+WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+unset DISPLAY WAYLAND_DISPLAY
+if [ ! -f "$prefix/system.reg" ]; then
+  mkdir -p "$prefix"
+  # Two tests starting at once make the prefix once.
+  flock "$prefix/.made" sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot --init' \
+    </dev/null >/dev/null 2>&1
+fi
+exec wine "$@"
