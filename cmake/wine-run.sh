@@ -1,10 +1,11 @@
 #!/bin/sh
 # wine-run.sh PREFIX PROGRAM [ARGUMENTS...]
+# wine-run.sh PREFIX
 # Runs a Windows program under Wine in the Wine prefix PREFIX, which is made on
-# first use (wineboot --init, a few seconds). Quiet, and usable where there is
-# no display and no standard input (CI): Wine asks for nothing, does not offer
-# to install Mono or Gecko, and does not log its own complaints. The exit code
-# is the program's.
+# first use (wineboot --init, about ten seconds); without a program, only makes
+# it. Quiet, and usable where there is no display and no standard input (CI):
+# Wine asks for nothing, does not offer to install Mono or Gecko, and does not
+# log its own complaints. The exit code is the program's.
 set -eu
 prefix="$1"
 shift
@@ -13,10 +14,11 @@ WINEDEBUG="${WINEDEBUG:--all}"
 WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 unset DISPLAY WAYLAND_DISPLAY
-if [ ! -f "$prefix/system.reg" ]; then
+if [ ! -f "$prefix/.made" ]; then
   mkdir -p "$prefix"
-  # Two tests starting at once make the prefix once.
-  flock "$prefix/.made" sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot --init' \
+  # Two programs starting at once make the prefix once.
+  flock "$prefix/.making" sh -c \
+    '[ -f "$WINEPREFIX/.made" ] || { wineboot --init && touch "$WINEPREFIX/.made"; }' \
     </dev/null >/dev/null 2>&1
 fi
-exec wine "$@"
+[ $# -eq 0 ] || exec wine "$@"

@@ -1,9 +1,10 @@
 // The temporary files a save writes beside the file it replaces, shared by the
 // file layer's sources of every system. A name holds the target's name, the
-// saving process's id and a count, so that no two saves use one at the same
-// time and a later save can tell whose it was:
+// saving process's id and a count of the process's temporary files, so that no
+// two saves use one at the same time and a later save can tell whose it was:
 //
-//   TempName("/d", "/d/DVI.Tex", 4711)  == "/d/.DVI.Tex.4711.0.tmp", then ".4711.1.tmp", ...
+//   TempName("/d", "/d/DVI.Tex", 4711)  == "/d/.DVI.Tex.4711.0.tmp", the next
+//                                          one ".DVI.Tex.4711.1.tmp", and so on
 //   LeftoverOwner(".DVI.Tex.4711.0.tmp", "DVI.Tex") == 4711
 //   LeftoverOwner(".DVI.Tex.x.0.tmp", "DVI.Tex")    == std::nullopt (not a name TempName gives)
 #pragma once

@@ -25,8 +25,10 @@ dir="$ROOT/build-$target"
 configure_and_build "$dir" --toolchain "$ROOT/cmake/$toolchain.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIZ_WITH_WINDOW=OFF
 if [ "$target" = windows ]; then
-  # One Wine server for the whole run rather than one per test program.
+  # One Wine server for the whole run rather than one per test program, in the
+  # build's own Wine prefix (made by the build's first Wine program, or here).
   export WINEPREFIX="$dir/wine" WINEDEBUG=-all
+  "$ROOT/cmake/wine-run.sh" "$WINEPREFIX"
   wineserver -p
   trap 'wineserver -k 2>/dev/null || true' EXIT
 fi

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "platform/win32_text.h"
 #include "tests/child_process.h"
@@ -55,20 +56,35 @@ void ChildProcess::Start(const std::vector<std::string>& argv, const std::string
                              &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE in = ::CreateFileW(L"NUL", GENERIC_READ, kShareAll, &inherited, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in;
-  startup.hStdOutput = out_write;
-  startup.hStdError = err;
+  // The child inherits its three standard handles and nothing else: no other
+  // child's pipe, nor the test runner's own output, which would stay open for
+  // as long as the child runs.
+  HANDLE inherit[] = {in, out_write, err};
+  SIZE_T size = 0;
+  ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::vector<char> attributes(size);
+  auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = in;
+  startup.StartupInfo.hStdOutput = out_write;
+  startup.StartupInfo.hStdError = err;
   PROCESS_INFORMATION info{};
   // A console of its own, without a window: console events raised in the
   // child reach no other process.
-  if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                       os::win32::Utf16(cwd).c_str(), &startup, &info)) {
-    process_ = info.hProcess;
-    pid_ = info.dwProcessId;
-    ::CloseHandle(info.hThread);
+  if (::InitializeProcThreadAttributeList(list, 1, 0, &size) &&
+      ::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherit,
+                                  sizeof inherit, nullptr, nullptr)) {
+    startup.lpAttributeList = list;
+    if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                         CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                         os::win32::Utf16(cwd).c_str(), &startup.StartupInfo, &info)) {
+      process_ = info.hProcess;
+      pid_ = info.dwProcessId;
+      ::CloseHandle(info.hThread);
+    }
+    ::DeleteProcThreadAttributeList(list);
   }
   for (HANDLE h : {out_write, err, in}) {
     if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);

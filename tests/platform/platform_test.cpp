@@ -12,10 +12,13 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/file.h"
 #include "platform/signals.h"
+#include "platform/temp_names.h"
 #include "tests/child_process.h"
 #include "tests/temp_dir.h"
 
@@ -50,6 +53,34 @@ TEST(FolderLock, TwoHoldersTakeTurnsAndNothingIsCreated) {
   EXPECT_EQ(Entries(dir.path()), 0u);
 }
 
+// Each name is a fresh one of the process, and tells whose it is; nothing
+// else does.
+TEST(TempNames, HeaderExample) {
+  const fs::path first = os::TempName("/d", "/d/DVI.Tex", 4711);
+  const fs::path second = os::TempName("/d", "/d/DVI.Tex", 4711);
+  EXPECT_EQ(first.parent_path(), fs::path("/d"));
+  const std::string name = first.filename().string();
+  ASSERT_TRUE(name.starts_with(".DVI.Tex.4711.") && name.ends_with(".tmp")) << name;
+  const unsigned long count = std::stoul(name.substr(14, name.size() - 18));
+  EXPECT_EQ(second.filename().string(), ".DVI.Tex.4711." + std::to_string(count + 1) + ".tmp");
+
+  const std::pair<const char*, std::optional<unsigned long>> cases[] = {
+      {".DVI.Tex.4711.0.tmp", 4711},
+      {".DVI.Tex.4711.12.tmp", 4711},
+      {".DVI.Tex.x.0.tmp", std::nullopt},
+      {".DVI.Tex.4711.tmp", std::nullopt},
+      {".DVI.Tex.4711..tmp", std::nullopt},
+      {".DVI.Tex.4711.0.tmp.old", std::nullopt},
+      {"DVI.Tex.4711.0.tmp", std::nullopt},
+      {".diz0.PAS.4711.0.tmp", std::nullopt},
+      {".DVI.Tex.1234567890.0.tmp", std::nullopt},  // no process id has ten digits
+  };
+  for (const auto& [file, owner] : cases) {
+    EXPECT_EQ(os::LeftoverOwner(file, "DVI.Tex"), owner) << file;
+  }
+  EXPECT_EQ(os::LeftoverOwner(first.filename().string(), "/d/DVI.Tex"), 4711u);
+}
+
 TEST(FolderLock, AFolderThatCannotBeOpenedIsNoLockAndNoWait) {
   const auto start = std::chrono::steady_clock::now();
   const os::FolderLock lock("/nonexistent-folder/DVI.Tex");
@@ -58,6 +89,28 @@ TEST(FolderLock, AFolderThatCannotBeOpenedIsNoLockAndNoWait) {
 }
 
 #ifdef _WIN32
+// The Windows sources' texts: UTF-8 names as UTF-16 and back, a name that is
+// not UTF-8 in the ANSI code page, the system's messages without their end.
+TEST(Win32Text, HeaderExample) {
+  EXPECT_EQ(os::win32::Utf16("D:\\Дизели\\DVI.Tex"), L"D:\\Дизели\\DVI.Tex");
+  EXPECT_EQ(os::win32::Utf8(L"Дизель"), "Дизель");
+  EXPECT_EQ(os::win32::Utf8(os::win32::Utf16("")), "");
+
+  const std::string cp1251 = "\xC4\xE8\xE7\xE5\xEB\xFC";  // Дизель in Windows-1251
+  wchar_t ansi[16];
+  const int n = ::MultiByteToWideChar(CP_ACP, 0, cp1251.data(), 6, ansi, 16);
+  EXPECT_EQ(os::win32::Utf16(cp1251), std::wstring(ansi, n));
+  if (::GetACP() == 1251) {
+    EXPECT_EQ(os::win32::Utf16(cp1251), L"Дизель");
+  }
+
+  const std::string denied = os::win32::SystemMessage(ERROR_ACCESS_DENIED);
+  ASSERT_FALSE(denied.empty());
+  EXPECT_EQ(std::string(".\r\n ").find(denied.back()), std::string::npos) << denied;
+  EXPECT_EQ(denied, os::PermissionDeniedReason());
+  EXPECT_EQ(os::win32::SystemMessage(0x2FFFFFFF), "system error 805306367");
+}
+
 // Console events reach every process of the console, the test runner's
 // included: each test runs again in a child process (ChildProcess gives it a
 // console of its own, without a window), which raises them there.
