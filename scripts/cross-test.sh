@@ -31,5 +31,10 @@ if [ "$target" = windows ]; then
   "$ROOT/cmake/wine-run.sh" "$WINEPREFIX"
   wineserver -p
   trap 'wineserver -k 2>/dev/null || true' EXIT
+  # The server's first program starts Wine's own services (services.exe and
+  # the rest), which live as long as the server and keep whatever output that
+  # program had: started here, they keep no test's output open for ctest to
+  # wait on.
+  "$ROOT/cmake/wine-run.sh" "$WINEPREFIX" cmd /c exit </dev/null >/dev/null 2>&1
 fi
 (cd "$dir" && ctest --output-on-failure --timeout 60 -j "$JOBS")

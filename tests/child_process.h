@@ -2,7 +2,7 @@
 // its standard output read line by line or whole and its standard error in a
 // file, its standard input empty. On POSIX systems SIGINT, SIGTERM and SIGHUP
 // are at their default handling in it (as in a terminal, whatever the test
-// runner ignores); on Windows it has no console window. Where the build's
+// runner ignores); on Windows it has no console. Where the build's
 // programs run under an emulator that the system does not start by itself
 // (qemu-user), it is started through the emulator (DIZ_CHILD_LAUNCHER). A child
 // still running when the object goes is killed and reaped. The Windows half

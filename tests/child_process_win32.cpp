@@ -71,14 +71,14 @@ void ChildProcess::Start(const std::vector<std::string>& argv, const std::string
   startup.StartupInfo.hStdOutput = out_write;
   startup.StartupInfo.hStdError = err;
   PROCESS_INFORMATION info{};
-  // A console of its own, without a window: console events raised in the
-  // child reach no other process.
+  // No console (none of the test runner's, whose events would reach it, and no
+  // new one, which costs a console host per start).
   if (::InitializeProcThreadAttributeList(list, 1, 0, &size) &&
       ::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherit,
                                   sizeof inherit, nullptr, nullptr)) {
     startup.lpAttributeList = list;
     if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                         CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                         DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr,
                          os::win32::Utf16(cwd).c_str(), &startup.StartupInfo, &info)) {
       process_ = info.hProcess;
       pid_ = info.dwProcessId;

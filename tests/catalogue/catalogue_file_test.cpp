@@ -284,9 +284,11 @@ TEST_F(CatalogueFile, KillAtAnyMomentLeavesOneWholeVersion) {
   std::mt19937 random(20240615);
   std::uniform_int_distribution<int> delay_us(0, 20000);  // a save or two long
   std::set<double> versions;
+  TempDir logs;  // beside the folder, not in it
   for (int run = 0; run < 200; ++run) {
-    testing_support::ChildProcess loop(SAVE_LOOP_EXE, {}, dir.path().string());
-    ASSERT_EQ(loop.ReadLine(std::chrono::seconds(10)), "saving");
+    testing_support::ChildProcess loop(SAVE_LOOP_EXE, {}, dir.path().string(), logs / "err.txt");
+    ASSERT_EQ(loop.ReadLine(std::chrono::seconds(10)), "saving")
+        << "run " << run << ": " << ReadBytes(logs / "err.txt");
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
     loop.Kill();
     ASSERT_EQ(loop.Wait(std::chrono::seconds(10)), testing_support::ChildProcess::kKilled);

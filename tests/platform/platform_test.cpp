@@ -112,14 +112,17 @@ TEST(Win32Text, HeaderExample) {
 }
 
 // Console events reach every process of the console, the test runner's
-// included: each test runs again in a child process (ChildProcess gives it a
-// console of its own, without a window), which raises them there.
+// included: each test runs again in a child process (which ChildProcess starts
+// without a console), which makes a console of its own and raises them there.
 class EndEvents : public testing::Test {
  protected:
   // True in the child, which goes on with the test. In the test runner, runs
   // this test in a child and checks that it passed there.
   static bool InOwnConsole() {
-    if (std::getenv("DIZ_OWN_CONSOLE")) return true;
+    if (std::getenv("DIZ_OWN_CONSOLE")) {
+      EXPECT_TRUE(::AllocConsole()) << ::GetLastError();
+      return true;
+    }
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     wchar_t self[MAX_PATH];
     const DWORD n = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
