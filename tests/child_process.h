@@ -153,7 +153,8 @@ class ChildProcess {
     for (std::string& s : strings) argv.push_back(s.data());
     argv.push_back(nullptr);
     int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    if (::pipe(out) != 0) return;
+    for (int fd : out) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 
     // Spawned rather than forked: a test process under AddressSanitizer is
     // slow to copy.
