@@ -1,12 +1,6 @@
 // Windows implementation of the per-user data folder: the roaming application
 // data folder, %APPDATA% (C:\Users\ann\AppData\Roaming), where Windows programs
 // keep what follows their user from machine to machine.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include "core/errors.h"

@@ -1,12 +1,6 @@
 // Windows implementation of the file layer: the system's own handles, so
 // nothing is translated (no text mode: byte 0x0A stays one byte, 0x1A is no
 // end), names in UTF-16, every open shared for reading, writing and deleting.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>

@@ -14,12 +14,6 @@
 // ignoring it: the system sends that event to no handler. A program that shows
 // windows gets no logoff or shutdown event here; the window system tells it
 // (Qt's commitDataRequest).
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <winsock2.h>  // and windows.h, after it
 
 #include "platform/signals.h"

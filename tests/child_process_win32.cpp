@@ -1,11 +1,5 @@
 // The Windows half of ChildProcess (tests/child_process.h): CreateProcessW with
 // a command line quoted for the C run-time, standard output through a pipe.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <algorithm>

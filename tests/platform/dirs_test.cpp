@@ -22,12 +22,15 @@ using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
-#ifdef _WIN32
-TEST(UserDataDir, FromAppDataElseUserProfile) {
+// The data variable when it holds an absolute path, else a folder under home:
+// XDG_DATA_HOME and HOME on POSIX, APPDATA and USERPROFILE on Windows.
+TEST(UserDataDir, FromTheDataVariableElseHome) {
   struct Case {
-    std::optional<std::string> appdata, profile;
+    std::optional<std::string> data, home;
     const char* expected;  // nullptr: no folder can be found
   };
+#ifdef _WIN32
+  const char* const variables[] = {"APPDATA", "USERPROFILE"};
   const Case cases[] = {
       {"C:\\Users\\ann\\AppData\\Roaming", "C:\\Users\\ann",
        "C:\\Users\\ann\\AppData\\Roaming\\dizel"},
@@ -38,23 +41,8 @@ TEST(UserDataDir, FromAppDataElseUserProfile) {
       {std::nullopt, std::nullopt, nullptr},
       {"AppData", "ann", nullptr},
   };
-  for (const Case& c : cases) {
-    ScopedEnv appdata("APPDATA", c.appdata);
-    ScopedEnv profile("USERPROFILE", c.profile);
-    const std::string what = c.appdata.value_or("(unset)") + ", " + c.profile.value_or("(unset)");
-    if (c.expected) {
-      EXPECT_EQ(os::UserDataDir("dizel"), c.expected) << what;
-    } else {
-      EXPECT_THROW(os::UserDataDir("dizel"), IoError) << what;
-    }
-  }
-}
 #else
-TEST(UserDataDir, FromXdgDataHomeElseHome) {
-  struct Case {
-    std::optional<std::string> xdg, home;
-    const char* expected;  // nullptr: no folder can be found
-  };
+  const char* const variables[] = {"XDG_DATA_HOME", "HOME"};
   const Case cases[] = {
       {"/x/data", "/home/ann", "/x/data/dizel"},
       {std::nullopt, "/home/ann", "/home/ann/.local/share/dizel"},
@@ -64,10 +52,11 @@ TEST(UserDataDir, FromXdgDataHomeElseHome) {
       {std::nullopt, std::nullopt, nullptr},
       {"data", "home", nullptr},
   };
+#endif
   for (const Case& c : cases) {
-    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-    ScopedEnv home("HOME", c.home);
-    const std::string what = c.xdg.value_or("(unset)") + ", " + c.home.value_or("(unset)");
+    ScopedEnv data(variables[0], c.data);
+    ScopedEnv home(variables[1], c.home);
+    const std::string what = c.data.value_or("(unset)") + ", " + c.home.value_or("(unset)");
     if (c.expected) {
       EXPECT_EQ(os::UserDataDir("dizel"), c.expected) << what;
     } else {
@@ -75,7 +64,6 @@ TEST(UserDataDir, FromXdgDataHomeElseHome) {
     }
   }
 }
-#endif
 
 class EnterDir : public testing::Test {
  protected:
