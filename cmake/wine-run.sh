@@ -16,9 +16,11 @@ export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 unset DISPLAY WAYLAND_DISPLAY
 if [ ! -f "$prefix/.made" ]; then
   mkdir -p "$prefix"
-  # Two programs starting at once make the prefix once.
+  # Two programs starting at once make the prefix once. What wineboot starts
+  # goes on for a while after it returns: the prefix counts as made once the
+  # server, and with it all of that, has ended.
   flock "$prefix/.making" sh -c \
-    '[ -f "$WINEPREFIX/.made" ] || { wineboot --init && touch "$WINEPREFIX/.made"; }' \
+    '[ -f "$WINEPREFIX/.made" ] || { wineboot --init && wineserver -w && touch "$WINEPREFIX/.made"; }' \
     </dev/null >/dev/null 2>&1
 fi
 [ $# -eq 0 ] || exec wine "$@"

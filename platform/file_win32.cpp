@@ -170,9 +170,10 @@ class TempFile {
     }
   }
 
-  // Flushes the content to disk and renames the file over the target. An
-  // indexer or a virus scanner may hold the target open for a moment without
-  // sharing its deletion: such a refusal is tried again for up to a second.
+  // Flushes the content to disk and renames the file over the target. While
+  // another program has the target open (a window reading it at its start, an
+  // indexer, a virus scanner) Windows refuses to replace it, even where the
+  // open shares deletion: such a refusal is tried again for up to a second.
   void Publish() {
     if (!::FlushFileBuffers(h_)) throw IoError(name_, "flush", Reason(::GetLastError()));
     const BOOL closed = ::CloseHandle(h_);

@@ -29,8 +29,9 @@ if [ "$target" = windows ]; then
   # build's own Wine prefix (made by the build's first Wine program, or here).
   export WINEPREFIX="$dir/wine" WINEDEBUG=-all
   "$ROOT/cmake/wine-run.sh" "$WINEPREFIX"
+  wineserver -w  # the build's server, which ends a few seconds after its last program
   wineserver -p
-  trap 'wineserver -k 2>/dev/null || true' EXIT
+  trap 'wineserver -k 2>/dev/null || true; wineserver -w' EXIT
   # The server's first program starts Wine's own services (services.exe and
   # the rest), which live as long as the server and keep whatever output that
   # program had: started here, they keep no test's output open for ctest to
