@@ -25,6 +25,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __APPLE__
+extern char** environ;  // which no header declares there
+#endif
 #endif
 
 #include <algorithm>
