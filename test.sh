@@ -5,12 +5,15 @@
 # node, the page in headless Chromium), the Debian package (build-package,
 # scripts/package-test.sh), then the same
 # suite and the fuzz targets under AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-san; each fuzzer runs DIZ_FUZZ_SECONDS, 30 by default).
+# UndefinedBehaviorSanitizer (build-san; each fuzzer runs DIZ_FUZZ_SECONDS, 30 by default),
+# and last the Qt-free suite cross-built for 64-bit ARM under qemu-aarch64 and for
+# Windows under Wine (build-aarch64, build-windows; scripts/cross-test.sh).
 source "$(dirname "$0")/scripts/common.sh"
 source "$ROOT/scripts/sanitized.sh"
 source "$ROOT/scripts/web.sh"
 ensure_packages "${BASE_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" \
-  "${SAN_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}"
+  "${SAN_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" "${AARCH64_PACKAGES[@]}" \
+  "${WINDOWS_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 XDG_RUNTIME_DIR="$(mktemp -d)"
 export XDG_RUNTIME_DIR
@@ -35,5 +38,11 @@ echo "== Debian package: build, validators, installed programs"
 
 echo "== sanitized build, tests and fuzzers"
 build_sanitized -DDIZ_FUZZ_SECONDS="${DIZ_FUZZ_SECONDS:-30}"
-cd "$ROOT/build-san"
-ctest --output-on-failure --timeout 60 -j "$JOBS"
+(cd "$ROOT/build-san" && ctest --output-on-failure --timeout 60 -j "$JOBS")
+
+for target in aarch64 windows; do
+  echo "== cross build for $target, its tests under emulation"
+  start=$SECONDS
+  "$ROOT/scripts/cross-test.sh" "$target"
+  echo "== $target: $((SECONDS - start)) s"
+done

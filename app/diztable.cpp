@@ -15,6 +15,7 @@
 #include "catalogue/catalogue_file.h"
 #include "core/errors.h"
 #include "model/diz.h"
+#include "platform/file.h"
 #include "report/groups.h"
 #include "report/report.h"
 #include "report/zero_calc.h"
@@ -255,6 +256,7 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  os::UseBinaryStdio();  // the same bytes on every system, "\n" ending each line
   Options options;
   try {
     options = Parse(argc, argv);

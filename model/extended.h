@@ -130,15 +130,25 @@ class BasicExtended {
 // square root starts from a hardware estimate), which must not trap.
 class FloatEnvScope {
  public:
-  FloatEnvScope() {
+  FloatEnvScope() : flags_(std::fetestexcept(FE_ALL_EXCEPT)) {
     std::feholdexcept(&saved_);
     std::fesetround(FE_TONEAREST);
   }
-  ~FloatEnvScope() { std::fesetenv(&saved_); }
+  ~FloatEnvScope() {
+    std::fesetenv(&saved_);
+    // MinGW-w64's fesetenv gives the x87 its flags back but leaves the SSE
+    // unit's as the computation left them (and its fesetexceptflag clears the
+    // SSE masks): the flags are put right one by one.
+    std::feclearexcept(FE_ALL_EXCEPT & ~flags_);
+    if (const int lost = flags_ & ~std::fetestexcept(FE_ALL_EXCEPT); lost != 0) {
+      std::feraiseexcept(lost);
+    }
+  }
   FloatEnvScope(const FloatEnvScope&) = delete;
   FloatEnvScope& operator=(const FloatEnvScope&) = delete;
 
  private:
+  int flags_;  // the caller's
   std::fenv_t saved_;
 };
 

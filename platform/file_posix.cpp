@@ -6,13 +6,13 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "core/errors.h"
 #include "platform/file.h"
+#include "platform/temp_names.h"
 
 namespace diz::os {
 
@@ -74,49 +74,6 @@ int OpenRegular(const std::string& name, int flags, struct stat& st) {
   return fd;
 }
 
-// A hidden name beside the target that no other save uses at the same time.
-fs::path TempName(const fs::path& dir, const fs::path& target) {
-  static std::atomic<unsigned> counter{0};
-  std::string name = ".";
-  name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
-  name.append(".").append(std::to_string(counter++)).append(".tmp");
-  return dir / name;
-}
-
-bool AllDigits(std::string_view s) {
-  return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// Removes what saves of target killed between naming their temporary file and
-// the rename left in dir: the names TempName gives, of processes that no longer
-// exist. Anything else, and any failure, is left alone.
-void SweepLeftovers(const fs::path& dir, const fs::path& target) {
-  // Built piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + string&&.
-  std::string prefix = ".";
-  prefix.append(target.filename().string()).append(".");
-  constexpr std::string_view suffix = ".tmp";
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
-        !name.ends_with(suffix)) {
-      continue;
-    }
-    const std::string_view middle =
-        std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    const std::size_t dot = middle.find('.');
-    if (dot == std::string_view::npos || !AllDigits(middle.substr(0, dot)) ||
-        !AllDigits(middle.substr(dot + 1))) {
-      continue;
-    }
-    std::error_code type_ec;
-    if (it->symlink_status(type_ec).type() != fs::file_type::regular) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(std::string(middle.substr(0, dot))));
-    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
-  }
-}
-
 // The temporary file that takes the new content, in the target's folder. Where
 // the system offers unnamed files (O_TMPFILE, linked by its /proc name) it gets
 // a name only after its content is on disk, just before the rename, so a kill
@@ -170,7 +127,7 @@ class TempFile {
   template <class Make>
   void NameFreshly(Make make) {
     for (int attempt = 0;; ++attempt) {
-      const fs::path p = TempName(dir_, target_);
+      const fs::path p = TempName(dir_, target_, CurrentProcessId());
       if (make(p)) {
         path_ = p;
         return;
@@ -219,6 +176,20 @@ void ReadAndClose(int fd, const std::string& name, std::byte* buf, std::size_t s
 
 }  // namespace
 
+unsigned long CurrentProcessId() {
+  return static_cast<unsigned long>(::getpid());
+}
+
+bool ProcessEnded(unsigned long pid) {
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+std::string PermissionDeniedReason() {
+  return Reason(EACCES);
+}
+
+void UseBinaryStdio() {}  // POSIX streams never translate line ends
+
 bool ReadWritableFile(const std::string& name, std::byte* buf, std::size_t size, std::size_t& got) {
   got = 0;
   struct stat st {};
@@ -248,7 +219,7 @@ void ReplaceFile(const std::string& name, std::span<const std::string_view> chun
   if (exists) {
     if (!S_ISREG(old.st_mode)) throw IoError(name, "create", kNotRegular);
     if (!HasWriteBit(old) || ::access(target.c_str(), W_OK) != 0) {
-      throw IoError(name, "create", Reason(EACCES));
+      throw IoError(name, "create", PermissionDeniedReason());
     }
   }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Keeps the layers honest: every #include of a project header points to the
-# same folder or one the folder may use, and Qt headers appear only in the
-# window (and in the tests and benchmarks of the window). Prints each offending
-# line as file:line: reason and fails when there is one.
+# same folder or one the folder may use, Qt headers appear only in the window
+# (and in the tests and benchmarks of the window), and the operating system's
+# own headers only in platform/ (and in tests, benchmarks and fuzz targets), so
+# that everything else builds wherever a C++ compiler (and Qt) does. Prints
+# each offending line as file:line: reason and fails when there is one.
 #
 #   scripts/check-layers.sh [source root]
 set -euo pipefail
@@ -24,6 +26,9 @@ declare -A allowed=(
 layers="${!allowed[*]}"
 # Places besides window/ where Qt headers belong.
 qt_ok='^(window/|tests/window/|bench/bench_window\.cpp$)'
+# The operating system's headers (POSIX and Windows), and where they belong.
+os_headers='sys/[a-z_]+|unistd|fcntl|poll|signal|spawn|dirent|pwd|termios|dlfcn|windows|winsock2|ws2tcpip|io|direct|process'
+os_ok='^(platform/|tests/|bench/|fuzz/)'
 
 failures=0
 fail() {
@@ -38,6 +43,10 @@ while IFS= read -r file; do
     text="${hit#*:}"
     if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<(Q[A-Za-z]*)[/\>] ]]; then
       [[ "$file" =~ $qt_ok ]] || fail "$file:$line" "a Qt header outside the window: ${text}"
+      continue
+    fi
+    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<($os_headers)\.h\> ]]; then
+      [[ "$file" =~ $os_ok ]] || fail "$file:$line" "an operating-system header outside platform/: ${text}"
       continue
     fi
     [[ "$text" =~ \"([^\"]+)\" ]] || continue

@@ -26,6 +26,9 @@ BASE_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgl-
 # fpc command) compiles an exported diz0.PAS. Not the fpc package, which adds
 # the IDE, every unit set and GTK's development files.
 TEST_PACKAGES=(fp-compiler)
+# What scripts/cross-test.sh needs besides, for each target.
+AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user)
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64)
 # What scripts/package.sh and scripts/package-test.sh need besides.
 PACKAGE_PACKAGES=(dpkg-dev file help2man lintian desktop-file-utils appstream)
 

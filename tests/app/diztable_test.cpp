@@ -1,15 +1,18 @@
 // End-to-end runs of the diztable executable on temporary catalogues.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
 #include "catalogue/record.h"
+#include "tests/child_process.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
@@ -19,28 +22,18 @@ using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
+using Result = testing_support::ProgramRun;
 
 class Diztable : public testing::Test {
  protected:
-  // Runs diztable in the temporary directory with the given arguments; a run
-  // that hangs is ended after 10 seconds (exit code 124).
+  // Runs diztable in the temporary directory with the given arguments,
+  // separated by spaces; a run that hangs is killed after 10 seconds.
   Result Run(const std::string& args) {
-    const std::string err_file = dir / "stderr.txt";
-    const std::string cmd = "cd '" + dir.path().string() + "' && timeout 10 '" DIZTABLE_EXE "' " +
-                            args + " 2>'" + err_file + "'";
-    Result r{};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = ReadBytes(err_file);
-    return r;
+    std::vector<std::string> words;
+    std::istringstream in(args);
+    for (std::string word; in >> word;) words.push_back(word);
+    return testing_support::RunProgram(DIZTABLE_EXE, words, dir.path().string(),
+                                       dir / "stderr.txt");
   }
 
   static std::vector<std::string> Split(const std::string& text, char sep) {
@@ -176,8 +169,14 @@ TEST_F(Diztable, ReadsAnotherCatalogueAndWritesNothing) {
 
 TEST_F(Diztable, WrongArgumentsGiveOneLineAndCodeTwo) {
   // Arguments are checked before the catalogue is opened: a catalogue that
-  // would block an open for reading (a named pipe with no writer) is never reached.
+  // would block an open for reading (a named pipe with no writer) is never
+  // reached. Windows has no named pipes among files: there a folder of that
+  // name, which an open would refuse with another message.
+#ifdef _WIN32
+  ASSERT_TRUE(std::filesystem::create_directory(dir / "DVI.Tex"));
+#else
   ASSERT_EQ(::mkfifo((dir / "DVI.Tex").c_str(), 0600), 0);
+#endif
   for (const char* args :
        {"", "--slot 91 --group 1", "--slot 1 --group 7", "--slot 0 --group 1", "--slot 1 --group 0",
         "--slot x --group 1", "--slot 1x --group 1", "--slot 1", "--bogus", "extra",

@@ -1,13 +1,16 @@
 #include "catalogue/catalogue_file.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -25,6 +28,7 @@
 #include "catalogue/export.h"
 #include "core/errors.h"
 #include "core/fatal.h"
+#include "platform/temp_names.h"
 #include "tests/catalogue/save_loop.h"
 #include "tests/child_process.h"
 #include "tests/temp_dir.h"
@@ -125,7 +129,7 @@ TEST_F(CatalogueFile, ReadOnlyFileIsTakenAsAbsentAndCannotBeSaved) {
     WriteSourceTable(cat, dir / "diz0.PAS");
     ADD_FAILURE() << "saved over a read-only file";
   } catch (const IoError& e) {
-    EXPECT_EQ(e.reason(), std::strerror(EACCES));
+    EXPECT_EQ(e.reason(), os::PermissionDeniedReason());
   }
   EXPECT_EQ(ReadBytes(file), DirtyImage());
   EXPECT_EQ(ReadBytes(dir / "diz0.PAS"), "earlier export");
@@ -133,46 +137,69 @@ TEST_F(CatalogueFile, ReadOnlyFileIsTakenAsAbsentAndCannotBeSaved) {
 
 // A catalogue that is no regular file is refused at once, read for writing or
 // for reading only, and left as it is: a named pipe never waits for a writer.
+// Each kind is made at the name it gives back. Windows keeps no pipes,
+// devices or sockets among files: there a folder and the device NUL.
 TEST_F(CatalogueFile, NotARegularFileIsRefusedAtOnce) {
-  const std::vector<std::pair<const char*, std::function<void()>>> kinds = {
-      {"named pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
-      {"device", [&] { fs::create_symlink("/dev/null", file); }},
-      {"directory", [&] { fs::create_directory(file); }},
+  const std::vector<std::pair<const char*, std::function<std::string()>>> kinds = {
+      {"directory",
+       [&] {
+         fs::create_directory(file);
+         return file;
+       }},
+#ifdef _WIN32
+      {"device", [] { return std::string("NUL"); }},
+#else
+      {"named pipe",
+       [&] {
+         EXPECT_EQ(::mkfifo(file.c_str(), 0644), 0);
+         return file;
+       }},
+      {"device",
+       [&] {
+         fs::create_symlink("/dev/null", file);
+         return file;
+       }},
       {"socket",
        [&] {
          sockaddr_un addr{};
          addr.sun_family = AF_UNIX;
          std::strncpy(addr.sun_path, file.c_str(), sizeof addr.sun_path - 1);
          const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-         ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+         EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
          ::close(fd);
+         return file;
        }},
+#endif
   };
   for (const auto& [kind, make] : kinds) {
     SCOPED_TRACE(kind);
-    make();
-    const auto type = fs::status(file).type();
+    const std::string name = make();
+    std::error_code ec;
+    const auto type = fs::status(name, ec).type();
     const auto start = std::chrono::steady_clock::now();
     for (const auto& read : {+[](Catalogue&c, const std::string&f) { LoadCatalogue(c, f); },
                              +[](Catalogue&c, const std::string&f) { ReadCatalogueFile(c, f); }}) {
       Catalogue cat;
       try {
-        read(cat, file);
+        read(cat, name);
         ADD_FAILURE() << "read";
       } catch (const IoError& e) {
-        EXPECT_EQ(e.what(), file + ": open: not a regular file");
+        EXPECT_EQ(e.what(), name + ": open: not a regular file");
       }
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_THROW(SaveCatalogue(dvi_, file), IoError);
-    EXPECT_EQ(fs::status(file).type(), type);
-    fs::remove(file);
+    EXPECT_THROW(SaveCatalogue(dvi_, name), IoError);
+    EXPECT_EQ(fs::status(name, ec).type(), type);
+    if (name == file) fs::remove(file);
   }
 }
 
 // A new file takes the mode of any new file under the umask; the temporary file
 // must not pass on its own narrower one.
 TEST_F(CatalogueFile, NewFilesTakeTheModeTheUmaskLeaves) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no umask or permission bits on Windows";
+#else
   const std::pair<mode_t, fs::perms> cases[] = {
       {022, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                 fs::perms::others_read},
@@ -188,11 +215,15 @@ TEST_F(CatalogueFile, NewFilesTakeTheModeTheUmaskLeaves) {
     fs::remove(file);
     fs::remove(dir / "diz0.PAS");
   }
+#endif
 }
 
 // The temporary file lies beside the file it replaces, wherever TMPDIR points:
 // a rename cannot cross file systems.
 TEST(SaveBesideTheFile, TemporaryFolderOnAnotherFileSystemChangesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no second file system for the temporary folder on Windows under test";
+#else
   const fs::path other = "/dev/shm";
   TempDir here(fs::current_path());  // the build tree
   struct stat a {
@@ -211,9 +242,13 @@ TEST(SaveBesideTheFile, TemporaryFolderOnAnotherFileSystemChangesNothing) {
   old ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
   EXPECT_EQ(ReadBytes(here / "DVI.Tex"), Image(dvi_));
   EXPECT_EQ(std::distance(fs::directory_iterator(here.path()), fs::directory_iterator()), 2);
+#endif
 }
 
 TEST_F(CatalogueFile, SaveThatFailsPartWayLeavesTheOldFileWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no file size limit (setrlimit) on Windows to make a write fail";
+#else
   WriteBytes(file, DirtyImage());
   // A file-size limit makes the write of record 54 fail with EFBIG.
   struct sigaction ignore {
@@ -238,6 +273,7 @@ TEST_F(CatalogueFile, SaveThatFailsPartWayLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadBytes(file), DirtyImage());
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
       << "a temporary file was left behind";
+#endif
 }
 
 // A save killed at any moment, the rename included, leaves the file holding one
@@ -248,12 +284,14 @@ TEST_F(CatalogueFile, KillAtAnyMomentLeavesOneWholeVersion) {
   std::mt19937 random(20240615);
   std::uniform_int_distribution<int> delay_us(0, 20000);  // a save or two long
   std::set<double> versions;
+  TempDir logs;  // beside the folder, not in it
   for (int run = 0; run < 200; ++run) {
-    testing_support::ChildProcess loop(SAVE_LOOP_EXE, {}, dir.path().string());
-    ASSERT_EQ(loop.ReadLine(std::chrono::seconds(10)), "saving");
+    testing_support::ChildProcess loop(SAVE_LOOP_EXE, {}, dir.path().string(), logs / "err.txt");
+    ASSERT_EQ(loop.ReadLine(std::chrono::seconds(10)), "saving")
+        << "run " << run << ": " << ReadBytes(logs / "err.txt");
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
-    loop.Signal(SIGKILL);
-    ASSERT_EQ(loop.Wait(std::chrono::seconds(10)), 128 + SIGKILL);
+    loop.Kill();
+    ASSERT_EQ(loop.Wait(std::chrono::seconds(10)), testing_support::ChildProcess::kKilled);
 
     const std::string image = ReadBytes(file);
     ASSERT_EQ(image.size(), Catalogue::kBytes) << "run " << run;
@@ -272,10 +310,10 @@ TEST_F(CatalogueFile, KillAtAnyMomentLeavesOneWholeVersion) {
 // A save removes the temporary files of earlier saves of the same file whose
 // process is gone, and nothing else.
 TEST_F(CatalogueFile, SaveRemovesOnlyWhatKilledSavesLeft) {
-  const pid_t gone = ::fork();
-  if (gone == 0) ::_exit(0);
-  ::waitpid(gone, nullptr, 0);
-  const std::string alive = std::to_string(::getpid());
+  testing_support::ChildProcess ended(DIZ_GEN_BUILTIN, {}, dir.path().string());  // usage: ends
+  ASSERT_NE(ended.Wait(std::chrono::seconds(10)), -1);
+  const auto gone = ended.pid();
+  const std::string alive = std::to_string(os::CurrentProcessId());
   const std::pair<std::string, bool> files[] = {
       {".DVI.Tex." + std::to_string(gone) + ".7.tmp", false},
       {".DVI.Tex." + alive + ".7.tmp", true},  // a save still running
@@ -291,6 +329,17 @@ TEST_F(CatalogueFile, SaveRemovesOnlyWhatKilledSavesLeft) {
 }
 
 TEST_F(CatalogueFile, SaveKeepsPermissionsAndSymbolicLinks) {
+#ifdef _WIN32
+  // Symbolic links need a privilege there; the attributes stand for the permissions.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  const std::wstring wide = fs::path(file).wstring();
+  WriteBytes(file, DirtyImage());
+  ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), kKept));
+  ASSERT_EQ(::GetFileAttributesW(wide.c_str()) & kKept, kKept);
+  SaveCatalogue(dvi_, file);
+  EXPECT_EQ(ReadBytes(file), Image(dvi_));
+  EXPECT_EQ(::GetFileAttributesW(wide.c_str()) & (kKept | FILE_ATTRIBUTE_READONLY), kKept);
+#else
   const std::string real = dir / "real.bin";
   WriteBytes(real, DirtyImage());
   fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -303,6 +352,7 @@ TEST_F(CatalogueFile, SaveKeepsPermissionsAndSymbolicLinks) {
   EXPECT_EQ(ReadBytes(real), Image(cat));
   EXPECT_EQ(fs::status(real).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
 }
 
 Catalogue WithStroke(Catalogue cat, int k, double stroke) {

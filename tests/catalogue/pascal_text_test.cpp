@@ -1,7 +1,6 @@
 #include "catalogue/pascal_text.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 
 #include "catalogue/export.h"
 #include "tests/catalogue/export_cases.h"
+#include "tests/child_process.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
@@ -206,10 +206,15 @@ struct GenRun {
 
 GenRun GenBuiltin(const TempDir& dir, const std::string& source) {
   WriteBytes(dir / "diz0.PAS", source);
-  const std::string cmd = "'" DIZ_GEN_BUILTIN "' '" + (dir / "diz0.PAS") + "' '" +
-                          (dir / "table.cpp") + "' 2>'" + (dir / "err.txt") + "'";
-  const int status = std::system(cmd.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(dir / "err.txt")};
+  const testing_support::ProgramRun run = testing_support::RunProgram(
+      DIZ_GEN_BUILTIN, {dir / "diz0.PAS", dir / "table.cpp"}, dir.path().string(), dir / "err.txt");
+  // Its messages are text: a Windows program ends their lines in CR LF.
+  std::string err;
+  for (char c : run.err) {
+    if (c == '\n' && !err.empty() && err.back() == '\r') err.pop_back();
+    err += c;
+  }
+  return {run.code, err};
 }
 
 TEST(GenBuiltin, WritesTheTableAnExportHolds) {

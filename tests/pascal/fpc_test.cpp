@@ -3,17 +3,17 @@
 // catalogue's names and codes and its values as FormatNum shows them. Skipped
 // where fpc is not installed.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <vector>
 
 #include "catalogue/export.h"
 #include "tests/catalogue/export_cases.h"
+#include "tests/child_process.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
@@ -22,7 +22,6 @@ namespace {
 using testing_support::DecimalSepScope;
 using testing_support::HardCatalogue;
 using testing_support::kFirstValueSlot;
-using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::ValueCases;
 
@@ -62,13 +61,18 @@ TEST(FreePascal, CompilesTheExportOfAnyCatalogue) {
   }
   // The compiler looks for units by lower- or upper-case file names only, so diz0.PAS is
   // compiled first, warnings counting as errors; printdiz then finds its compiled unit.
-  const std::string cmd = "cd '" + dir.path().string() + "' && '" + fpc +
-                          "' -Mdelphi -Sew diz0.PAS >build.log 2>&1 && '" + fpc +
-                          "' -Mdelphi printdiz.pas >>build.log 2>&1 && ./printdiz >table.txt";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(dir / "build.log");
+  const auto run = [&](const std::string& exe, const std::vector<std::string>& args) {
+    return testing_support::RunProgram(exe, args, dir.path().string(), dir / "errors.txt",
+                                       std::chrono::seconds(50));
+  };
+  const auto unit = run(fpc, {"-Mdelphi", "-Sew", "diz0.PAS"});
+  ASSERT_EQ(unit.code, 0) << unit.out << unit.err;
+  const auto program = run(fpc, {"-Mdelphi", "printdiz.pas"});
+  ASSERT_EQ(program.code, 0) << program.out << program.err;
+  const auto printed = run((dir.path() / "printdiz").string(), {});
+  ASSERT_EQ(printed.code, 0) << printed.err;
 
-  std::istringstream table(ReadBytes(dir / "table.txt"));
+  std::istringstream table(printed.out);
   std::vector<Printed> slots;
   for (std::string line; std::getline(table, line);) slots.push_back(ParsePrinted(line));
   ASSERT_EQ(slots.size(), static_cast<std::size_t>(SAM40));
