@@ -124,20 +124,23 @@ TEST_F(Diztable, DamagedCatalogueIsAClearErrorAndStaysUntouched) {
 }
 
 TEST_F(Diztable, ACatalogueThatIsNoRegularFileIsRefusedAtOnce) {
-  // A named pipe with no writer would block an open or a read for ever.
-  const auto pipe = [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
-  const auto folder = [](const std::string& path) { std::filesystem::create_directory(path); };
-  pipe(dir / "pipe");
-  folder(dir / "folder");
   struct Case {
     void (*make_dvi_tex)(const std::string&);  // what DVI.Tex is, if anything
     std::string args;
   };
-  const Case cases[] = {{pipe, "--slot 1 --group 1"},
-                        {folder, "--csv"},
-                        {nullptr, "--catalogue pipe --csv"},
-                        {nullptr, "--catalogue folder --slot 1 --group 1"},
-                        {nullptr, "--catalogue /dev/null --csv"}};
+  const auto folder = [](const std::string& path) { std::filesystem::create_directory(path); };
+  folder(dir / "folder");
+  std::vector<Case> cases = {{folder, "--csv"}, {nullptr, "--catalogue folder --slot 1 --group 1"}};
+#ifdef _WIN32
+  cases.push_back({nullptr, "--catalogue NUL --csv"});
+#else
+  // A named pipe with no writer would block an open or a read for ever.
+  const auto pipe = [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
+  pipe(dir / "pipe");
+  cases.push_back({pipe, "--slot 1 --group 1"});
+  cases.push_back({nullptr, "--catalogue pipe --csv"});
+  cases.push_back({nullptr, "--catalogue /dev/null --csv"});
+#endif
   for (const Case& c : cases) {
     std::filesystem::remove(dir / "DVI.Tex");
     if (c.make_dvi_tex) c.make_dvi_tex(dir / "DVI.Tex");
@@ -149,7 +152,9 @@ TEST_F(Diztable, ACatalogueThatIsNoRegularFileIsRefusedAtOnce) {
     EXPECT_TRUE(r.out.empty()) << c.args;
     EXPECT_LT(took, std::chrono::seconds(2)) << c.args;
   }
+#ifndef _WIN32
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe"));
+#endif
   EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
 }
 
