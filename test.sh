@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the suite as built for
-# use, the Qt-free suite with the model's software arithmetic forced (build-soft),
-# the browser edition (build-web: its Qt-free suites and the golden table under
-# node, the page in headless Chromium), the Debian package (build-package,
-# scripts/package-test.sh), then the same
-# suite and the fuzz targets under AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-san; each fuzzer runs DIZ_FUZZ_SECONDS, 30 by default),
-# and last the Qt-free suite cross-built for 64-bit ARM under qemu-aarch64 and for
-# Windows under Wine (build-aarch64, build-windows; scripts/cross-test.sh).
+# Installs what is missing, builds, and runs every test, in this order:
+# - the suite as built for use (build);
+# - the Qt-free suite with the model's software arithmetic forced (build-soft);
+# - the browser edition (build-web): its Qt-free suites and the golden table
+#   under node, the page in headless Chromium;
+# - the Debian package (build-package, scripts/package-test.sh);
+# - the same suite and the fuzz targets under AddressSanitizer and
+#   UndefinedBehaviorSanitizer (build-san; each fuzzer runs DIZ_FUZZ_SECONDS,
+#   30 by default);
+# - the Qt-free suite cross-built for 64-bit ARM under qemu-aarch64 and for
+#   Windows under Wine (build-aarch64, build-windows; scripts/cross-test.sh).
 source "$(dirname "$0")/scripts/common.sh"
 source "$ROOT/scripts/sanitized.sh"
 source "$ROOT/scripts/web.sh"
