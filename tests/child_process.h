@@ -31,6 +31,7 @@ extern char** environ;  // which no header declares there
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -90,6 +91,10 @@ class ChildProcess {
       if (!ReadSome(end)) return "";
     }
   }
+
+  // Why the program did not start: the call that failed and the system's error
+  // number ("CreateProcessW: 2"); "" once it started.
+  const std::string& start_failure() const { return start_failure_; }
 
   // Standard output to its end, or what came of it within timeout.
   std::string ReadAll(std::chrono::milliseconds timeout) {
@@ -156,7 +161,10 @@ class ChildProcess {
     for (std::string& s : strings) argv.push_back(s.data());
     argv.push_back(nullptr);
     int out[2];
-    if (::pipe(out) != 0) return;
+    if (::pipe(out) != 0) {
+      start_failure_ = "pipe: " + std::to_string(errno);
+      return;
+    }
     for (int fd : out) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 
     // Spawned rather than forked: a test process under AddressSanitizer is
@@ -179,7 +187,10 @@ class ChildProcess {
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &ends);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    if (::posix_spawn(&pid_, argv[0], &actions, &attr, argv.data(), environ) != 0) pid_ = -1;
+    if (const int error = ::posix_spawn(&pid_, argv[0], &actions, &attr, argv.data(), environ)) {
+      pid_ = -1;
+      start_failure_ = "posix_spawn: " + std::to_string(error);
+    }
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
@@ -211,6 +222,7 @@ class ChildProcess {
   int out_ = -1;
 #endif
   std::string pending_;  // read from standard output, not yet given out
+  std::string start_failure_;
   bool reaped_ = false;
 };
 

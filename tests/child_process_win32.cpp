@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,7 +43,11 @@ void ChildProcess::Start(const std::vector<std::string>& argv, const std::string
   }
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE out_read = nullptr, out_write = nullptr;
-  if (!::CreatePipe(&out_read, &out_write, &inherited, 0)) return;
+  // The first call that fails, with the system's error number.
+  const auto failed = [this](const char* call) {
+    if (start_failure_.empty()) start_failure_ = call + (": " + std::to_string(::GetLastError()));
+  };
+  if (!::CreatePipe(&out_read, &out_write, &inherited, 0)) return failed("CreatePipe");
   ::SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
   out_ = out_read;
   constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -50,6 +55,8 @@ void ChildProcess::Start(const std::vector<std::string>& argv, const std::string
                              &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE in = ::CreateFileW(L"NUL", GENERIC_READ, kShareAll, &inherited, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (err == INVALID_HANDLE_VALUE) failed("CreateFileW (standard error)");
+  if (in == INVALID_HANDLE_VALUE) failed("CreateFileW (NUL)");
   // The child inherits its three standard handles and nothing else: no other
   // child's pipe, nor the test runner's own output, which would stay open for
   // as long as the child runs.
@@ -67,9 +74,13 @@ void ChildProcess::Start(const std::vector<std::string>& argv, const std::string
   PROCESS_INFORMATION info{};
   // No console (none of the test runner's, whose events would reach it, and no
   // new one, which costs a console host per start).
-  if (::InitializeProcThreadAttributeList(list, 1, 0, &size) &&
-      ::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherit,
-                                  sizeof inherit, nullptr, nullptr)) {
+  if (!::InitializeProcThreadAttributeList(list, 1, 0, &size)) {
+    failed("InitializeProcThreadAttributeList");
+  } else if (!::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherit,
+                                          sizeof inherit, nullptr, nullptr)) {
+    failed("UpdateProcThreadAttribute");
+    ::DeleteProcThreadAttributeList(list);
+  } else {
     startup.lpAttributeList = list;
     if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
                          DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr,
@@ -77,6 +88,8 @@ void ChildProcess::Start(const std::vector<std::string>& argv, const std::string
       process_ = info.hProcess;
       pid_ = info.dwProcessId;
       ::CloseHandle(info.hThread);
+    } else {
+      failed("CreateProcessW");
     }
     ::DeleteProcThreadAttributeList(list);
   }

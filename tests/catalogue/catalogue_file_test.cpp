@@ -288,8 +288,8 @@ TEST_F(CatalogueFile, KillAtAnyMomentLeavesOneWholeVersion) {
   for (int run = 0; run < 200; ++run) {
     testing_support::ChildProcess loop(SAVE_LOOP_EXE, {}, dir.path().string(), logs / "err.txt");
     ASSERT_EQ(loop.ReadLine(std::chrono::seconds(10)), "saving")
-        << "run " << run << ": exit code " << loop.Wait(std::chrono::seconds(10)) << ", "
-        << ReadBytes(logs / "err.txt");
+        << "run " << run << ": " << loop.start_failure() << ", exit code "
+        << loop.Wait(std::chrono::seconds(10)) << ", " << ReadBytes(logs / "err.txt");
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
     loop.Kill();
     ASSERT_EQ(loop.Wait(std::chrono::seconds(10)), testing_support::ChildProcess::kKilled);
