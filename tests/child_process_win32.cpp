@@ -82,14 +82,24 @@ void ChildProcess::Start(const std::vector<std::string>& argv, const std::string
     ::DeleteProcThreadAttributeList(list);
   } else {
     startup.lpAttributeList = list;
-    if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                         DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                         os::win32::Utf16(cwd).c_str(), &startup.StartupInfo, &info)) {
-      process_ = info.hProcess;
-      pid_ = info.dwProcessId;
-      ::CloseHandle(info.hThread);
-    } else {
-      failed("CreateProcessW");
+    const std::wstring folder = os::win32::Utf16(cwd);
+    // Wine's CreateProcessW now and then fails with ERROR_INTERNAL_ERROR: the new
+    // process ended while Wine was still setting it up (seen in a freshly made
+    // Wine prefix), before any of the program ran. It is started again.
+    for (int attempt = 1;; ++attempt) {
+      if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                           DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr, folder.c_str(),
+                           &startup.StartupInfo, &info)) {
+        process_ = info.hProcess;
+        pid_ = info.dwProcessId;
+        ::CloseHandle(info.hThread);
+        break;
+      }
+      if (::GetLastError() != ERROR_INTERNAL_ERROR || attempt == 5) {
+        failed("CreateProcessW");
+        break;
+      }
+      ::Sleep(20);
     }
     ::DeleteProcThreadAttributeList(list);
   }
