@@ -18,8 +18,6 @@
 #include "platform/temp_names.h"
 #include "platform/win32_text.h"
 
-#undef ReplaceFile  // windows.h's macro; the function below is diz::os::ReplaceFile
-
 namespace diz::os {
 
 namespace {
@@ -48,6 +46,13 @@ class Handle {
   Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      if (valid()) ::CloseHandle(h_);
+      h_ = std::exchange(other.h_, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+  }
 
   bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return h_; }
@@ -142,8 +147,9 @@ class TempFile {
       : target_(target), name_(name) {
     for (int attempt = 0;; ++attempt) {
       path_ = TempName(FolderOf(target), target, CurrentProcessId()).wstring();
-      h_ = ::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
-      if (h_ != INVALID_HANDLE_VALUE) return;
+      h_ = Handle(
+          ::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr));
+      if (h_.valid()) return;
       const DWORD err = ::GetLastError();
       path_.clear();
       if ((err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) || attempt > 100) {
@@ -154,7 +160,7 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
-    if (h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
+    if (h_.valid()) h_.Close();  // before the delete, which an open file would hold up
     if (!path_.empty() && !committed_) ::DeleteFileW(path_.c_str());
   }
 
@@ -162,7 +168,7 @@ class TempFile {
     while (!data.empty()) {
       const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
       DWORD n = 0;
-      if (!::WriteFile(h_, data.data(), want, &n, nullptr)) {
+      if (!::WriteFile(h_.get(), data.data(), want, &n, nullptr)) {
         throw IoError(name_, "write", Reason(::GetLastError()));
       }
       if (n == 0) throw IoError(name_, "write", Reason(ERROR_DISK_FULL));
@@ -175,10 +181,8 @@ class TempFile {
   // indexer, a virus scanner) Windows refuses to replace it, even where the
   // open shares deletion: such a refusal is tried again for up to a second.
   void Publish() {
-    if (!::FlushFileBuffers(h_)) throw IoError(name_, "flush", Reason(::GetLastError()));
-    const BOOL closed = ::CloseHandle(h_);
-    h_ = INVALID_HANDLE_VALUE;
-    if (!closed) throw IoError(name_, "close", Reason(::GetLastError()));
+    if (!::FlushFileBuffers(h_.get())) throw IoError(name_, "flush", Reason(::GetLastError()));
+    if (!h_.Close()) throw IoError(name_, "close", Reason(::GetLastError()));
     for (int attempt = 0;; ++attempt) {
       if (::MoveFileExW(path_.c_str(), target_.c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -197,7 +201,7 @@ class TempFile {
   fs::path target_;
   std::string name_;
   std::wstring path_;  // empty until the file exists
-  HANDLE h_ = INVALID_HANDLE_VALUE;
+  Handle h_;
   bool committed_ = false;
 };
 
