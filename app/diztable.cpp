@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "model/diz.h"
 #include "platform/file.h"
 #include "report/groups.h"

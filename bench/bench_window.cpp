@@ -19,9 +19,9 @@
 #include <string>
 
 #include "catalogue/record.h"
+#include "qt/maindiz.h"
+#include "qt/qt_text.h"
 #include "report/report.h"
-#include "window/maindiz.h"
-#include "window/qt_text.h"
 
 extern char** environ;
 

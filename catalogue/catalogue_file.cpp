@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "platform/file.h"
 
 namespace diz {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "catalogue/catalogue_file.h"
-#include "core/errors.h"
+#include "errors/errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "text/numtext.h"
 
 namespace {

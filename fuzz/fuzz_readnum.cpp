@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "text/numtext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

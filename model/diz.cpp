@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "model/constants.h"
 #include "model/extended.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "platform/dirs.h"
 
 namespace diz::os {

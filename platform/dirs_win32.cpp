@@ -3,7 +3,7 @@
 // keep what follows their user from machine to machine.
 #include <windows.h>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "platform/dirs.h"
 #include "platform/win32_text.h"
 

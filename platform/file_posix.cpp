@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "platform/file.h"
 #include "platform/temp_names.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <utility>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "platform/file.h"
 #include "platform/temp_names.h"
 #include "platform/win32_text.h"

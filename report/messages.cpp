@@ -1,6 +1,6 @@
 #include "report/messages.h"
 
-#include "core/errors.h"
+#include "errors/errors.h"
 
 namespace diz {
 

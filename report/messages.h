@@ -23,7 +23,7 @@ std::string ApplicationTitle(std::string_view program_path);
 std::string MessageBoxText(std::string_view message);
 
 // The message of an error that ended a handler: the program's own errors
-// (core/errors.h) whole, a NUL byte included; any other by its what().
+// (errors/errors.h) whole, a NUL byte included; any other by its what().
 std::string ErrorMessage(const std::exception& e);
 
 }  // namespace diz

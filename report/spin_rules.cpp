@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "text/numtext.h"
 
 namespace diz {

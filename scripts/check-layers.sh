@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Keeps the layers honest: every #include of a project header points to the
-# same folder or one the folder may use, Qt headers appear only in the window
-# (and in the tests and benchmarks of the window), and the operating system's
+# same folder or one the folder may use, Qt headers appear only in the Qt front
+# end (and in its tests and benchmarks), and the operating system's
 # own headers only in platform/ (and in tests, benchmarks and fuzz targets), so
 # that everything else builds wherever a C++ compiler (and Qt) does. Prints
 # each offending line as file:line: reason and fails when there is one.
@@ -13,19 +13,19 @@ cd "$root"
 
 # The folders each layer may include besides its own (README, "Architecture").
 declare -A allowed=(
-  [core]=""
-  [text]="core"
-  [platform]="core"
-  [catalogue]="core text platform"
-  [model]="core catalogue"
-  [report]="core text platform catalogue model"
-  [window]="core text platform catalogue model report"
-  [app]="core text platform catalogue model report window"
-  [web]="core text platform catalogue model report"
+  [errors]=""
+  [text]="errors"
+  [platform]="errors"
+  [catalogue]="errors text platform"
+  [model]="errors catalogue"
+  [report]="errors text platform catalogue model"
+  [qt]="errors text platform catalogue model report"
+  [app]="errors text platform catalogue model report qt"
+  [web]="errors text platform catalogue model report"
 )
 layers="${!allowed[*]}"
-# Places besides window/ where Qt headers belong.
-qt_ok='^(window/|tests/window/|bench/bench_window\.cpp$)'
+# Places besides qt/ where Qt headers belong.
+qt_ok='^(qt/|tests/qt/|bench/bench_window\.cpp$)'
 # The operating system's headers (POSIX and Windows), and where they belong.
 os_headers='sys/[a-z_]+|unistd|fcntl|poll|signal|spawn|dirent|pwd|termios|dlfcn|windows|winsock2|ws2tcpip|io|direct|process'
 os_ok='^(platform/|tests/|bench/|fuzz/)'
@@ -42,7 +42,7 @@ while IFS= read -r file; do
     line="${hit%%:*}"
     text="${hit#*:}"
     if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<(Q[A-Za-z]*)[/\>] ]]; then
-      [[ "$file" =~ $qt_ok ]] || fail "$file:$line" "a Qt header outside the window: ${text}"
+      [[ "$file" =~ $qt_ok ]] || fail "$file:$line" "a Qt header outside the Qt front end: ${text}"
       continue
     fi
     if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<($os_headers)\.h\> ]]; then

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "text/cp1251.h"
 #include "text/decimal.h"
 

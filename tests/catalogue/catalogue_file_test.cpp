@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "catalogue/export.h"
-#include "core/errors.h"
-#include "core/fatal.h"
+#include "errors/errors.h"
+#include "errors/fatal.h"
 #include "platform/temp_names.h"
 #include "tests/catalogue/save_loop.h"
 #include "tests/child_process.h"

@@ -5,7 +5,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/record.h"
-#include "core/errors.h"
+#include "errors/errors.h"
 
 namespace diz {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalogue/pascal_text.h"
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "tests/catalogue/export_cases.h"
 #include "tests/temp_dir.h"
 

@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "model/constants.h"
 #include "model/diz.h"
 #include "tests/model/extended_cases.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "model/diz.h"
 #include "text/numtext.h"
 

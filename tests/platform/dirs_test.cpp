@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "tests/temp_dir.h"
 
 namespace diz {

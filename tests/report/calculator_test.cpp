@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "report/messages.h"
 #include "text/cp1251.h"
 

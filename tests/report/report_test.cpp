@@ -103,7 +103,7 @@ TEST(Cp1251, RoundTripsEveryByteAndMarksTheRest) {
 }  // namespace
 }  // namespace diz
 
-#include "core/errors.h"
+#include "errors/errors.h"
 #include "report/edit_rules.h"
 #include "report/messages.h"
 #include "report/spin_rules.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
+#include "errors/errors.h"
 
 namespace diz {
 namespace {

@@ -5,7 +5,7 @@
 
 --page is the folder the page is served from (index.html beside diz.js and
 diz.wasm); --desktop the native build, whose diztable and
-tests/window/window_replay give what the desktop program computes and writes
+tests/qt/window_replay give what the desktop program computes and writes
 for the same catalogue and the same steps. The page is served by Python's
 http.server on a free port of 127.0.0.1; every test starts from an empty
 browser storage. The speed and size figures are printed.

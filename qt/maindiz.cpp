@@ -1,4 +1,4 @@
-#include "window/maindiz.h"
+#include "qt/maindiz.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -7,11 +7,11 @@
 #include <iterator>
 
 #include "catalogue/record.h"
+#include "qt/qt_text.h"
+#include "qt/wrap_button.h"
 #include "report/groups.h"
 #include "report/messages.h"
 #include "report/report.h"
-#include "window/qt_text.h"
-#include "window/wrap_button.h"
 
 namespace diz {
 

@@ -24,12 +24,12 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
+#include "qt/maindiz.h"
+#include "qt/program.h"
 #include "tests/child_process.h"
+#include "tests/qt/typing.h"
 #include "tests/temp_dir.h"
-#include "tests/window/typing.h"
 #include "text/numtext.h"
-#include "window/app.h"
-#include "window/maindiz.h"
 
 // Readable QString in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) {

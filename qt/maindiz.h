@@ -18,10 +18,10 @@
 #include <optional>
 
 #include "model/diz.h"
+#include "qt/labeled_edit.h"
+#include "qt/spin_edit.h"
 #include "report/calculator.h"
 #include "report/report.h"
-#include "window/labeled_edit.h"
-#include "window/spin_edit.h"
 
 namespace diz {
 

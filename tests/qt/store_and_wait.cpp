@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tests/window/typing.h"
-#include "window/app.h"
-#include "window/maindiz.h"
+#include "qt/maindiz.h"
+#include "qt/program.h"
+#include "tests/qt/typing.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "window/spin_edit.h"
+#include "qt/spin_edit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "qt/qt_text.h"
 #include "report/spin_rules.h"
 #include "text/numtext.h"
-#include "window/qt_text.h"
 
 namespace diz {
 

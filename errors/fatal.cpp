@@ -1,4 +1,4 @@
-#include "core/fatal.h"
+#include "errors/fatal.h"
 
 namespace diz {
 

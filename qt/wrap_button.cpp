@@ -1,4 +1,4 @@
-#include "window/wrap_button.h"
+#include "qt/wrap_button.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

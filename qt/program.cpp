@@ -1,4 +1,4 @@
-#include "window/app.h"
+#include "qt/program.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,11 +12,11 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
-#include "core/fatal.h"
+#include "errors/fatal.h"
 #include "platform/dirs.h"
 #include "platform/signals.h"
+#include "qt/maindiz.h"
 #include "text/numtext.h"
-#include "window/maindiz.h"
 
 namespace diz {
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/window/typing.h"
-#include "window/app.h"
-#include "window/maindiz.h"
+#include "qt/maindiz.h"
+#include "qt/program.h"
+#include "tests/qt/typing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "window/labeled_edit.h"
+#include "qt/labeled_edit.h"
 
 #include <QValidator>
 #include <algorithm>
