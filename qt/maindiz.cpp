@@ -12,6 +12,7 @@
 #include "report/groups.h"
 #include "report/messages.h"
 #include "report/report.h"
+#include "report/spin_rules.h"
 
 namespace diz {
 
@@ -83,7 +84,7 @@ TmaindizForm::TmaindizForm(QWidget* parent) : QWidget(parent) {
   Button2 = new QPushButton(QStringLiteral("Изменения"), this);
   Button2->setGeometry(656, 256, 75, 25);
 
-  SpinEdit1 = new SpinEdit(1, 40, this);  // the maximum becomes 90 on activation
+  SpinEdit1 = new SpinEdit(1, kSlotChooserMaximumBeforeActivation, this);  // SAM40 once activated
   SpinEdit1->setText(QStringLiteral("1"));
   SpinEdit1->setGeometry(608, 256, 33, 22);
 

@@ -108,7 +108,7 @@ def replay_on_desktop(steps, folder):
     the texts of the error boxes it showed."""
     script = "".join(" ".join(step) + "\n" for step in steps)
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C")
-    run = subprocess.run([desktop("tests", "window", "window_replay")], input=script.encode(),
+    run = subprocess.run([desktop("tests", "qt", "window_replay")], input=script.encode(),
                          cwd=folder, env=env, capture_output=True, timeout=60, check=True)
     return [line[len("box: "):] for line in run.stdout.decode().splitlines()
             if line.startswith("box: ")]
@@ -375,6 +375,45 @@ class Page(unittest.TestCase):
         for slot, stroke in [("3", "170"), ("5", "190")]:
             self.type("SpinEdit1", slot)
             self.assertEqual(self.line(7), "Ход поршня(см) " + stroke)
+
+    def test_a_storage_that_fails_is_named_and_the_page_works_from_memory(self):
+        # indexedDB.open failing as browsers fail it: thrown at once (a
+        # security setting), an error event on its request (the quota), a
+        # request blocked by another tab.
+        cases = [
+            ("throw new DOMException('Access to storage is denied.', 'SecurityError');",
+             ["запрещено настройками безопасности браузера",
+              "SecurityError: Access to storage is denied"]),
+            ("""const request = {};
+                setTimeout(() => {
+                  request.error = new DOMException('No room left.', 'QuotaExceededError');
+                  request.onerror();
+                });
+                return request;""",
+             ["квота хранилища исчерпана", "QuotaExceededError: No room left"]),
+            ("const request = {}; setTimeout(() => request.onblocked()); return request;",
+             ["другая вкладка страницы держит хранилище"]),
+        ]
+        for failing_open, reason in cases:
+            with self.subTest(reason[0]):
+                script = self.driver.execute_cdp_cmd(
+                    "Page.addScriptToEvaluateOnNewDocument",
+                    {"source": "IDBFactory.prototype.open = function () {%s};" % failing_open})
+                try:
+                    self.open_page()
+                finally:
+                    self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                                {"identifier": script["identifier"]})
+                status = self.el("Status").text
+                for words in reason + ["Каталог живет, пока открыта страница."]:
+                    self.assertIn(words, status)
+                self.assertEqual(self.lines(), FIRST_REPORT)
+                # A store is kept in memory while the page is open.
+                self.assertEqual(self.take([("type", "ss_LabeledEdit", "170"),
+                                            ("click", "Button2"), ("type", "SpinEdit1", "2"),
+                                            ("type", "SpinEdit1", "1")]), [])
+                self.saved()
+                self.assertEqual(self.line(7), "Ход поршня(см) 170")
 
     def test_opened_catalogue_reports_as_diztable(self):
         work = tempfile.mkdtemp(prefix="diz-open-")
