@@ -95,6 +95,7 @@ struct FormDesign {
   int usual_frame_width, usual_frame_height;
   std::string_view font_name;
   int font_points;
+  int font_pixels;                       // its character height at 96 pixels per inch
   int label_height;                      // a labelled edit's label: one line high,
   int label_gap;                         // this far above the edit's top
   std::array<FormControl, 14> controls;  // in the order of their declaration
@@ -122,7 +123,9 @@ struct FormDesign {
   }
 };
 
-namespace form_texts {
+// The texts and rows of kMaindizForm.
+namespace form_table {
+using enum ControlKind;
 inline constexpr Cp1251Literal kCaption = "Расчет времени судового дизеля";
 inline constexpr Cp1251Literal kNn = "'Число оборотов в мин ";
 inline constexpr Cp1251Literal kKvt = "Мощность (КВТ на цилиндр)";
@@ -133,73 +136,42 @@ inline constexpr Cp1251Literal kPol = "число полостей цилинд�
 inline constexpr Cp1251Literal kButton2 = "Изменения";
 inline constexpr Cp1251Literal kNazv = "НАЗВАНИЕ ДВИГАТЕЛЯ";
 inline constexpr Cp1251Literal kButton1 = "Нулевой расчет";
-}  // namespace form_texts
 
-// TmaindizForm. SpinEdit1's maximum is 40 here; activation raises it to the
-// number of catalogue slots.
+// SpinEdit1's maximum is 40 here; activation raises it to the number of
+// catalogue slots.
+inline constexpr std::array<FormControl, 14> kControls = {{
+    // clang-format off
+    // name              kind           place                 text              tab, limits, wraps
+    {"Memo1",            kMemo,         {8, 8, 561, 401},     "Memo1",          0},
+    {"BitBtn1",          kCloseButton,  {592, 352, 75, 25},   "&Close",         1},
+    {"nn_LabeledEdit",   kLabeledEdit,  {608, 24, 121, 21},   kNn.view(),       2},
+    {"kvt_LabeledEdit",  kLabeledEdit,  {608, 64, 121, 21},   kKvt.view(),      3},
+    {"dd_LabeledEdit",   kLabeledEdit,  {608, 104, 121, 21},  kDd.view(),       4},
+    {"ss_LabeledEdit",   kLabeledEdit,  {608, 144, 121, 21},  kSs.view(),       5},
+    {"mat_LabeledEdit",  kLabeledEdit,  {608, 192, 121, 21},  kMat.view(),      6, 0, 0, true},
+    {"pol_LabeledEdit",  kLabeledEdit,  {608, 232, 121, 21},  kPol.view(),      7},
+    {"Button2",          kButton,       {656, 256, 75, 25},   kButton2.view(),  8},
+    {"SpinEdit1",        kSpinEdit,     {608, 256, 33, 22},   "1",              9, 1, 40},
+    {"nazv_LabeledEdit", kLabeledEdit,  {608, 296, 121, 21},  kNazv.view(),     10},
+    {"Label3",           kStaticText,   {608, 320, 32, 13},   "Label3",         kNoTabStop},
+    {"grup_SE",          kSpinEdit,     {712, 320, 17, 22},   "1",              11, 1, 6},
+    {"Button1",          kButton,       {672, 352, 75, 25},   kButton1.view(),  12, 0, 0, true},
+    // clang-format on
+}};
+}  // namespace form_table
+
+// TmaindizForm, the calculator's window.
 inline constexpr FormDesign kMaindizForm = {
-    .caption = form_texts::kCaption.view(),
+    .caption = form_table::kCaption.view(),
     .outer = {209, 240, 812, 460},
     .usual_frame_width = 16,
     .usual_frame_height = 39,
     .font_name = "MS Sans Serif",
     .font_points = 8,
+    .font_pixels = 11,
     .label_height = 13,
     .label_gap = 3,
-    .controls = {{
-        {"Memo1", ControlKind::kMemo, {8, 8, 561, 401}, "Memo1", 0},
-        {"BitBtn1", ControlKind::kCloseButton, {592, 352, 75, 25}, "&Close", 1},
-        {"nn_LabeledEdit",
-         ControlKind::kLabeledEdit,
-         {608, 24, 121, 21},
-         form_texts::kNn.view(),
-         2},
-        {"kvt_LabeledEdit",
-         ControlKind::kLabeledEdit,
-         {608, 64, 121, 21},
-         form_texts::kKvt.view(),
-         3},
-        {"dd_LabeledEdit",
-         ControlKind::kLabeledEdit,
-         {608, 104, 121, 21},
-         form_texts::kDd.view(),
-         4},
-        {"ss_LabeledEdit",
-         ControlKind::kLabeledEdit,
-         {608, 144, 121, 21},
-         form_texts::kSs.view(),
-         5},
-        {"mat_LabeledEdit",
-         ControlKind::kLabeledEdit,
-         {608, 192, 121, 21},
-         form_texts::kMat.view(),
-         6,
-         0,
-         0,
-         true},
-        {"pol_LabeledEdit",
-         ControlKind::kLabeledEdit,
-         {608, 232, 121, 21},
-         form_texts::kPol.view(),
-         7},
-        {"Button2", ControlKind::kButton, {656, 256, 75, 25}, form_texts::kButton2.view(), 8},
-        {"SpinEdit1", ControlKind::kSpinEdit, {608, 256, 33, 22}, "1", 9, 1, 40},
-        {"nazv_LabeledEdit",
-         ControlKind::kLabeledEdit,
-         {608, 296, 121, 21},
-         form_texts::kNazv.view(),
-         10},
-        {"Label3", ControlKind::kStaticText, {608, 320, 32, 13}, "Label3", kNoTabStop},
-        {"grup_SE", ControlKind::kSpinEdit, {712, 320, 17, 22}, "1", 11, 1, 6},
-        {"Button1",
-         ControlKind::kButton,
-         {672, 352, 75, 25},
-         form_texts::kButton1.view(),
-         12,
-         0,
-         0,
-         true},
-    }},
+    .controls = form_table::kControls,
 };
 
 }  // namespace diz

@@ -2,7 +2,7 @@
 // texts in UTF-8, for the browser page's test, which checks the page against it:
 //
 //   {"caption": "Расчет времени судового дизеля", "outer": [209, 240, 812, 460],
-//    "font": ["MS Sans Serif", 8], "label_height": 13, "label_gap": 3,
+//    "font": ["MS Sans Serif", 8, 11], "label_height": 13, "label_gap": 3,
 //    "controls": [{"name": "Memo1", "kind": "memo", "place": [8, 8, 561, 401],
 //                  "text": "Memo1", "tab_order": 0, "minimum": 0, "maximum": 0,
 //                  "wraps": false}, ...]}
@@ -55,9 +55,9 @@ std::string Array(const diz::Place& p) {
 int main() {
   const diz::FormDesign& d = diz::kMaindizForm;
   std::cout << "{\"caption\": " << Quoted(d.caption) << ", \"outer\": " << Array(d.outer)
-            << ", \"font\": [" << Quoted(d.font_name) << ", " << d.font_points
-            << "], \"label_height\": " << d.label_height << ", \"label_gap\": " << d.label_gap
-            << ", \"controls\": [";
+            << ", \"font\": [" << Quoted(d.font_name) << ", " << d.font_points << ", "
+            << d.font_pixels << "], \"label_height\": " << d.label_height
+            << ", \"label_gap\": " << d.label_gap << ", \"controls\": [";
   const char* separator = "\n";
   for (const diz::FormControl& c : d.controls) {
     std::cout << separator << "{\"name\": " << Quoted(c.name) << ", \"kind\": \""
