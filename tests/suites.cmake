@@ -12,6 +12,7 @@ set(DIZ_OS_FREE_SUITES
   model/model_test.cpp
   report/report_test.cpp
   report/calculator_test.cpp
+  report/form_design_test.cpp
 )
 
 # Suites that do need it: files and folders, programs started, the
