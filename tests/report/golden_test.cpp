@@ -209,6 +209,31 @@ std::array<double, kEngineInputs> EngineInputs(const EngineRow& r) {
   return inputs;
 }
 
+// The model's inputs for the engine at its group's load; the name is part of
+// no result.
+EngineValues EngineInput(const EngineRow& r) {
+  const std::array<double, kEngineInputs> in = EngineInputs(r);
+  EngineValues v;
+  v.mat = static_cast<std::uint8_t>(r.mat);
+  v.obor0 = in[0];
+  v.moch0 = in[1];
+  v.DD = in[2];
+  v.SS = in[3];
+  v.bb = static_cast<std::uint8_t>(r.bb);
+  v.grup = static_cast<std::uint8_t>(Int(r.load));
+  return v;
+}
+
+// What the model computes for the inputs, calibrated as given.
+EngineValues Computed(const Tdiz& calibrated, const EngineValues& in) {
+  Tdiz model = calibrated;
+  model.SetData(in.nazv, in.mat, in.obor0, in.moch0, in.DD, in.SS, in.bb, in.grup);
+  model.Recalc();
+  EngineValues out;
+  model.GetData(out);
+  return out;
+}
+
 std::string Where(const EngineRow& r) {
   return "engine " + r.input_texts[0] + " rev/min, " + r.input_texts[1] + " kW, group " +
          std::to_string(r.group);
@@ -240,14 +265,7 @@ TEST(Golden, EveryEngineReportAsTextsAndBits) {
   ASSERT_EQ(Engines().size(), kEngines * kGroupCount);
   const Tdiz calibrated = CalibratedOnBuiltin();
   for (const EngineRow& r : Engines()) {
-    Tdiz model = calibrated;
-    const std::array<double, kEngineInputs> in = EngineInputs(r);
-    model.SetData("", static_cast<std::uint8_t>(r.mat), in[0], in[1], in[2], in[3],
-                  static_cast<std::uint8_t>(r.bb), static_cast<std::uint8_t>(Int(r.load)));
-    model.Recalc();
-    EngineValues computed;
-    model.GetData(computed);
-    const std::array<double, kResults> got = Results(computed);
+    const std::array<double, kResults> got = Results(Computed(calibrated, EngineInput(r)));
     for (int i = 0; i < kResults; ++i) {
       EXPECT_EQ(Hex(got[i]), r.bits[i]) << Where(r) << ", result " << i;
       EXPECT_EQ(FormatNum(got[i], '.'), r.texts[i]) << Where(r) << ", result " << i;
@@ -289,37 +307,39 @@ class HostileFloatingPoint {
 
 TEST(Golden, SameBitsUnderTheCallersRoundingAndPrecision) {
   ASSERT_EQ(Golden().size(), kRows);
-  // The inputs as the edits give them, read under the default settings: the
-  // number texts are not the model's concern here.
+  ASSERT_EQ(Engines().size(), kEngines * kGroupCount);
+  // The inputs as the edits give them, read under the default settings (the
+  // number texts are not the model's concern here), then the engines'; and
+  // the bits each must give.
   std::vector<EngineValues> inputs;
+  std::vector<const std::array<std::string, kResults>*> expected;
+  std::vector<std::string> where;
   const Tdiz calibrated = CalibratedOnBuiltin();
   for (const Row& r : Golden()) {
     Tdiz model = calibrated;
     inputs.push_back(ZeroCalculation(model, dvi_.slot(r.slot), r.group, '.'));
+    expected.push_back(&r.bits);
+    where.push_back(Where(r));
   }
-  std::vector<EngineValues> got(inputs.size());
+  for (const EngineRow& r : Engines()) {
+    inputs.push_back(EngineInput(r));
+    expected.push_back(&r.bits);
+    where.push_back(Where(r));
+  }
+  std::vector<EngineValues> got;
   {
     const HostileFloatingPoint hostile;
-    Tdiz model;
-    model.Calibrate(dvi_);
-    const Tdiz hostile_calibrated = model;
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-      const EngineValues& in = inputs[i];
-      model = hostile_calibrated;
-      model.SetData(in.nazv, in.mat, in.obor0, in.moch0, in.DD, in.SS, in.bb, in.grup);
-      model.Recalc();
-      model.GetData(got[i]);
-    }
+    const Tdiz hostile_calibrated = CalibratedOnBuiltin();
+    for (const EngineValues& in : inputs) got.push_back(Computed(hostile_calibrated, in));
 #if DIZ_HAS_X87_EXTENDED
     EXPECT_EQ(X87ControlWord() & 0x0F00, 0x0A00) << "the caller's x87 settings are back";
 #endif
     EXPECT_EQ(std::fegetround(), hostile.CallersRounding());
   }
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const Row& r = Golden()[i];
     const std::array<double, kResults> results = Results(got[i]);
     for (int k = 0; k < kResults; ++k) {
-      EXPECT_EQ(Hex(results[k]), r.bits[k]) << Where(r) << ", result " << k;
+      EXPECT_EQ(Hex(results[k]), (*expected[i])[k]) << where[i] << ", result " << k;
     }
   }
 }
