@@ -2,11 +2,9 @@
 // content, keeps the old file whole when it cannot, and fails with an IoError
 // naming the file. Each case runs on the POSIX and the Win32 family alike
 // unless it needs what only one of them has.
-#include "platform/file.h"
-
 #include <gtest/gtest.h>
 #ifdef _WIN32
-#include <windows.h>
+#include <windows.h>  // before platform/file.h, which undoes its ReplaceFile macro
 #else
 #include <signal.h>
 #include <sys/resource.h>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "errors/errors.h"
+#include "platform/file.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
