@@ -24,6 +24,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
+#include "catalogue/run_catalogue.h"
 #include "qt/maindiz.h"
 #include "qt/program.h"
 #include "tests/child_process.h"
@@ -51,7 +52,7 @@ class Window : public testing::Test {
   void SetUp() override {
     SetDecimalSep('.');
     dvi = dvi_;
-    form = std::make_unique<TmaindizForm>();
+    form = std::make_unique<TmaindizForm>(run);
     form->setErrorBox([this](const QString& c, const QString& t) { boxes.push_back({c, t}); });
     form->show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->model() != nullptr; }, 5000));
@@ -70,6 +71,7 @@ class Window : public testing::Test {
             form->nazv_LabeledEdit->text()};
   }
 
+  RunCatalogue run{dvi};  // the desktop program's: the window stores into dvi
   std::unique_ptr<TmaindizForm> form;
   std::vector<Box> boxes;
 };

@@ -104,7 +104,7 @@ std::string Where(const Row& r) {
 
 Tdiz CalibratedOnBuiltin() {
   Tdiz model;
-  model.Calibrate(dvi_);
+  model.Calibrate(dvi_.slot(kReferenceSlot));
   return model;
 }
 
@@ -115,7 +115,7 @@ TEST(Golden, TableHoldsEverySlotAtEveryGroupOnce) {
         << Where(r);
     EXPECT_TRUE(seen.insert({r.slot, r.group}).second) << Where(r) << " twice";
     if (r.group >= 1 && r.group <= kGroupCount) {
-      EXPECT_EQ(r.load, GroupLoads(r.group));
+      EXPECT_EQ(r.load, GroupLoadText(r.group));
     }
   }
   EXPECT_EQ(seen.size(), kRows);
@@ -183,7 +183,7 @@ TEST(Golden, SameBitsUnderTheCallersRoundingAndPrecision) {
   {
     const HostileFloatingPoint hostile;
     Tdiz model;
-    model.Calibrate(dvi_);
+    model.Calibrate(dvi_.slot(kReferenceSlot));
     const Tdiz hostile_calibrated = model;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       const EngineValues& in = inputs[i];
