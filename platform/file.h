@@ -71,7 +71,8 @@ void ReadFile(const std::string& name, std::byte* buf, std::size_t size, std::si
 // regular file, is left alone and the call fails; a read-only one with
 // PermissionDeniedReason(). Throws IoError naming the file, the operation and
 // the system's reason; on failure the old file is untouched and no temporary
-// file remains.
+// file remains, but for a failure to sync the folder after the rename (POSIX),
+// when the new file is in place yet may not outlast a crash.
 void ReplaceFile(const std::string& name, std::span<const std::string_view> chunks);
 
 // The reason of the IoError for a file that may not be written: strerror(EACCES)
