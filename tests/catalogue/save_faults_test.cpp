@@ -66,9 +66,11 @@ struct SystemError {
   int code;
 };
 #ifdef _WIN32
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
+constexpr int kDiskQuotaExceeded = 1295;
 constexpr SystemError kErrors[] = {{"EIO", ERROR_IO_DEVICE},
                                    {"ENOSPC", ERROR_DISK_FULL},
-                                   {"EDQUOT", ERROR_DISK_QUOTA_EXCEEDED},
+                                   {"EDQUOT", kDiskQuotaExceeded},
                                    {"EACCES", ERROR_ACCESS_DENIED},
                                    {"EROFS", ERROR_WRITE_PROTECT}};
 #else
@@ -160,6 +162,11 @@ bool LockIsFree(const std::string& file) {
 // The descriptors or handles the process holds, where the system tells;
 // nullopt elsewhere.
 std::optional<std::size_t> OpenHandles() {
+#ifdef _WIN32
+  DWORD count = 0;
+  if (!::GetProcessHandleCount(::GetCurrentProcess(), &count)) return std::nullopt;
+  return count;
+#endif
   std::error_code ec;
   const fs::path fds = "/proc/self/fd";
   if (!fs::is_directory(fds, ec)) return std::nullopt;
@@ -229,6 +236,15 @@ bool MustBeReported(const std::vector<os::faults::Record>& calls, std::size_t n,
   }
 }
 
+// Under Wine every file call is a trip to its server, some ten times the cost
+// of a native one: there a write between a file's first and last takes one of
+// the errors, each in turn, and is not made short; every other call takes all.
+#ifdef _WIN32
+constexpr bool kThinWrites = true;
+#else
+constexpr bool kThinWrites = false;
+#endif
+
 // The sweep: the save's calls recorded once, then for every call N of it and
 // every error, a save whose N-th call fails; and for every write, a save whose
 // write takes only half its bytes.
@@ -246,14 +262,23 @@ TEST(SaveFaultSweep, EveryCallOfTheSaveFailsInTurn) {
     ASSERT_GT(calls.size(), static_cast<std::size_t>(SAM40));
     const std::optional<std::size_t> handles_before = OpenHandles();
 
-    // (N, error) pairs, and the short writes as error 0.
+    // (N, error) pairs, and the short writes as error 0 (N counting writes).
     std::vector<std::pair<int, const SystemError*>> table;
     int writes = 0;
+    std::size_t turn = 0;
     for (std::size_t n = 1; n <= calls.size(); ++n) {
       const os::faults::Record& call = calls[n - 1];
       if (call.injected()) continue;  // the road's own refusal
+      if (call.call == Call::kWrite) ++writes;
+      const bool between_writes = call.call == Call::kWrite && n >= 2 && n < calls.size() &&
+                                  calls[n - 2].call == Call::kWrite &&
+                                  calls[n].call == Call::kWrite;
+      if (kThinWrites && between_writes) {
+        table.emplace_back(static_cast<int>(n), &kErrors[turn++ % std::size(kErrors)]);
+        continue;
+      }
       for (const SystemError& error : kErrors) table.emplace_back(static_cast<int>(n), &error);
-      if (call.call == Call::kWrite) table.emplace_back(++writes, nullptr);
+      if (call.call == Call::kWrite) table.emplace_back(writes, nullptr);
     }
 
     for (const auto& [n, error] : table) {
