@@ -78,51 +78,45 @@ constexpr SystemError kErrors[] = {
     {"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EACCES", EACCES}, {"EROFS", EROFS}};
 #endif
 
-// A folder as a run leaves it before its end: both files of an earlier run,
-// loaded, and slot 3 stored into since. The save writes the new versions.
-class RunFolder {
- public:
-  // In base, or in the system's temporary folder.
-  explicit RunFolder(const fs::path& base) : dir_(base) {}
-  RunFolder() = default;
+Catalogue OldCatalogue() {
+  Catalogue cat = dvi_;
+  cat.slot(3).SS = 250;
+  return cat;
+}
 
-  std::string file() const { return dir_ / "DVI.Tex"; }
-  std::string export_file() const { return dir_ / "diz0.PAS"; }
-  const fs::path& path() const { return dir_.path(); }
+Catalogue NewCatalogue() {
+  Catalogue cat = OldCatalogue();
+  cat.slot(3).SS = 333;
+  return cat;
+}
 
-  static Catalogue Old() {
-    Catalogue cat = dvi_;
-    cat.slot(3).SS = 250;
-    return cat;
-  }
-  static Catalogue New() {
-    Catalogue cat = Old();
+// The earlier run's files in folder.
+void WriteOldFiles(const fs::path& folder) {
+  WriteBytes((folder / "DVI.Tex").string(), Image(OldCatalogue()));
+  WriteBytes((folder / "diz0.PAS").string(), SourceTableText(OldCatalogue()));
+}
+
+// A run before its end: the catalogue loaded from the earlier run's file and
+// a new stroke stored into slot 3, so that the save writes NewCatalogue().
+struct EndingRun {
+  explicit EndingRun(const std::string& file) {
+    LoadCatalogue(cat, file);
+    loaded = cat;
     cat.slot(3).SS = 333;
-    return cat;
-  }
-
-  // The earlier run's files, in folder (by default this one's).
-  void WriteOld(const fs::path& folder) const {
-    WriteBytes((folder / "DVI.Tex").string(), Image(Old()));
-    WriteBytes((folder / "diz0.PAS").string(), SourceTableText(Old()));
-  }
-  void WriteOld() const { WriteOld(path()); }
-
-  // The end of the run: the lock, the catalogue, then the export of what was saved.
-  void Save() const {
-    Catalogue cat;
-    LoadCatalogue(cat, file());
-    const Catalogue loaded = cat;
-    cat.slot(3).SS = 333;
-    StoredSlots stored;
     stored.Mark(3);
-    CatalogueSave save(file());
-    save.Write(cat, loaded, stored);
-    WriteSourceTable(cat, export_file());
   }
 
- private:
-  TempDir dir_;
+  // The end of the run: under the folder lock, the catalogue, then the export
+  // of what was saved.
+  void Save(const std::string& file, const std::string& export_file) {
+    CatalogueSave save(file);
+    save.Write(cat, loaded, stored);
+    WriteSourceTable(cat, export_file);
+  }
+
+  Catalogue cat;
+  Catalogue loaded;
+  StoredSlots stored;
 };
 
 // What a save left in a folder: each file old, new or something else, and
@@ -139,10 +133,10 @@ Left Inspect(const fs::path& folder, const std::set<std::string>& expected_other
                           const std::string& new_bytes) {
     return bytes == old_bytes ? Left::kOld : bytes == new_bytes ? Left::kNew : Left::kOther;
   };
-  Left left{version(ReadBytes((folder / "DVI.Tex").string()), Image(RunFolder::Old()),
-                    Image(RunFolder::New())),
-            version(ReadBytes((folder / "diz0.PAS").string()), SourceTableText(RunFolder::Old()),
-                    SourceTableText(RunFolder::New())),
+  Left left{version(ReadBytes((folder / "DVI.Tex").string()), Image(OldCatalogue()),
+                    Image(NewCatalogue())),
+            version(ReadBytes((folder / "diz0.PAS").string()), SourceTableText(OldCatalogue()),
+                    SourceTableText(NewCatalogue())),
             {}};
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
@@ -253,10 +247,11 @@ TEST(SaveFaultSweep, EveryCallOfTheSaveFailsInTurn) {
   for (const Road& road : Roads()) {
     std::vector<os::faults::Record> calls;
     {
-      RunFolder run(SweepBase());
-      run.WriteOld();
+      const TempDir dir(SweepBase());
+      WriteOldFiles(dir.path());
+      EndingRun run(dir / "DVI.Tex");
       Session session(road.rules);
-      run.Save();
+      run.Save(dir / "DVI.Tex", dir / "diz0.PAS");
       calls = session.calls();
     }
     ASSERT_GT(calls.size(), static_cast<std::size_t>(SAM40));
@@ -288,8 +283,11 @@ TEST(SaveFaultSweep, EveryCallOfTheSaveFailsInTurn) {
       SCOPED_TRACE(std::string(road.name) + ": " + std::string(os::faults::CallName(call)) +
                    (short_write ? ", short write " : " ") + std::to_string(n) +
                    (short_write ? "" : std::string(", ") + error->name));
-      RunFolder run(SweepBase());
-      run.WriteOld();
+      const TempDir dir(SweepBase());
+      const std::string file = dir / "DVI.Tex";
+      const std::string export_file = dir / "diz0.PAS";
+      WriteOldFiles(dir.path());
+      EndingRun run(file);
       std::vector<Rule> rules = road.rules;
       if (short_write) {
         rules.push_back({.call = Call::kWrite, .nth = n, .short_write = true});
@@ -300,7 +298,7 @@ TEST(SaveFaultSweep, EveryCallOfTheSaveFailsInTurn) {
       {
         Session session(rules);
         try {
-          run.Save();
+          run.Save(file, export_file);
         } catch (const IoError& e) {
           failure = e;
         }
@@ -314,7 +312,7 @@ TEST(SaveFaultSweep, EveryCallOfTheSaveFailsInTurn) {
         }
       }
 
-      const Left left = Inspect(run.path());
+      const Left left = Inspect(dir.path());
       EXPECT_TRUE(left.others.empty()) << "left behind: " << *left.others.begin();
       EXPECT_NE(left.catalogue, Left::kOther) << "DVI.Tex is neither the old file nor the new";
       EXPECT_NE(left.source_table, Left::kOther) << "diz0.PAS is neither the old file nor the new";
@@ -325,8 +323,7 @@ TEST(SaveFaultSweep, EveryCallOfTheSaveFailsInTurn) {
         EXPECT_TRUE(left.catalogue == Left::kNew && left.source_table == Left::kNew)
             << "a save that did not write both files ended as a success";
       } else {
-        EXPECT_TRUE(failure->file() == run.file() || failure->file() == run.export_file())
-            << failure->what();
+        EXPECT_TRUE(failure->file() == file || failure->file() == export_file) << failure->what();
         if (!short_write) {
           EXPECT_EQ(failure->reason(), SystemReason(error->code));
         }
@@ -336,7 +333,7 @@ TEST(SaveFaultSweep, EveryCallOfTheSaveFailsInTurn) {
       } else if (MustBeReported(calls, static_cast<std::size_t>(n), error->code)) {
         EXPECT_TRUE(failure) << "the failure was swallowed";
       }
-      EXPECT_TRUE(LockIsFree(run.file())) << "the folder lock is still held";
+      EXPECT_TRUE(LockIsFree(file)) << "the folder lock is still held";
       EXPECT_EQ(OpenHandles(), handles_before) << "a descriptor was left open";
       if (testing::Test::HasFailure()) return;  // one case's trace is enough to go on
     }
@@ -503,15 +500,8 @@ TEST(SaveRealFaults, OldFilesStayWholeAndTheFailureIsReported) {
     Scene scene;
     fs::create_directory(scene.folder);
     if (fault.own_file_system) scene.MountSmall();
-    WriteBytes(scene.file(), Image(RunFolder::Old()));
-    WriteBytes(scene.export_file(), SourceTableText(RunFolder::Old()));
-
-    Catalogue cat;
-    LoadCatalogue(cat, scene.file());
-    const Catalogue loaded = cat;
-    cat.slot(3).SS = 333;
-    StoredSlots stored;
-    stored.Mark(3);
+    WriteOldFiles(scene.folder);
+    EndingRun run(scene.file());
 
     if (const std::string why = fault.make(scene); !why.empty()) {
       std::printf("%s: not tried: %s\n", fault.what, why.c_str());
@@ -519,9 +509,7 @@ TEST(SaveRealFaults, OldFilesStayWholeAndTheFailureIsReported) {
     }
     std::optional<IoError> failure;
     try {
-      CatalogueSave save(scene.file());
-      save.Write(cat, loaded, stored);
-      WriteSourceTable(cat, scene.export_file());
+      run.Save(scene.file(), scene.export_file());
     } catch (const IoError& e) {
       failure = e;
     }
@@ -539,7 +527,7 @@ TEST(SaveRealFaults, OldFilesStayWholeAndTheFailureIsReported) {
       EXPECT_FALSE(fs::exists(scene.folder)) << "a save made the removed folder again";
     } else if (fs::is_directory(scene.file())) {
       EXPECT_TRUE(fs::is_empty(scene.file())) << "something was made in the folder";
-      EXPECT_EQ(ReadBytes(scene.export_file()), SourceTableText(RunFolder::Old()));
+      EXPECT_EQ(ReadBytes(scene.export_file()), SourceTableText(OldCatalogue()));
     } else {
       const Left left = Inspect(scene.kept, scene.extra);
       EXPECT_EQ(left.catalogue, fault.catalogue_saved ? Left::kNew : Left::kOld);
