@@ -7,8 +7,8 @@
 //
 //   {
 //     faults::Session session({{.call = faults::Call::kWrite, .nth = 3, .error = ENOSPC}});
-//     SaveCatalogue(cat, "DVI.Tex");   // throws IoError "DVI.Tex: write: No space left on device";
-//                                      // the third write of the save failed, nothing was written
+//     SaveCatalogue(cat, "DVI.Tex");   // over an existing file: throws IoError "DVI.Tex:
+//                                      // write: No space left on device", DVI.Tex as it was
 //     session.calls();                 // what the save called, in order: open O_TMPFILE,
 //                                      // fchmod, write, write, write (failed), close
 //     session.injected();              // 1

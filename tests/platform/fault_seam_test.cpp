@@ -63,6 +63,9 @@ TEST(FaultSeam, HeaderExample) {
     } catch (const IoError& e) {
       EXPECT_EQ(e.file(), file);
       EXPECT_EQ(e.operation(), "write");
+#ifndef _WIN32
+      EXPECT_EQ(e.reason(), std::strerror(ENOSPC));
+#endif
     }
     EXPECT_EQ(session.injected(), 1);
     calls = session.calls();
