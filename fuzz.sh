@@ -12,7 +12,7 @@ build_sanitized
 amount="${1:-10000000}"
 limit=(-runs="$amount")
 [ "${2:-}" = "s" ] && limit=(-max_total_time="$amount")
-for name in readnum parseint formatnum catalogue export extended; do
+for name in readnum parseint formatnum catalogue export catalogue_csv extended; do
   echo "== fuzz_$name"
   "$ROOT/build-san/fuzz/fuzz_$name" "${limit[@]}" -print_final_stats=1 \
     -artifact_prefix="$ROOT/build-san/fuzz/crash_${name}_" \
