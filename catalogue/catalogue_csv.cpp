@@ -32,6 +32,10 @@ bool IsRealColumn(int c) {
   return c == kObor0 || c == kMoch0 || c == kDD || c == kSS;
 }
 
+double& RealOf(CsvRow& row, int c) {
+  return c == kObor0 ? row.obor0 : c == kMoch0 ? row.moch0 : c == kDD ? row.DD : row.SS;
+}
+
 // ---- writing
 
 void AppendCell(std::string& out, std::string_view text, char separator) {
@@ -240,13 +244,6 @@ std::optional<int> WholeNumber(std::string_view text, int lo, int hi) {
 
 // ---- reading: the file
 
-struct Values {
-  int slot = 0;
-  std::string nazv;  // Windows-1251
-  std::array<double, 4> reals{};
-  std::uint8_t mat = 0, bb = 0;
-};
-
 class Import {
  public:
   Import(const std::string& name, const CsvReadOptions& options) : name_(name), options_(options) {}
@@ -254,7 +251,7 @@ class Import {
   // Checks the whole text; the rows that passed in rows(), every fault in errors().
   void Read(std::string_view bytes);
 
-  const std::vector<Values>& rows() const { return rows_; }
+  std::vector<CsvRow>& rows() { return rows_; }
   std::vector<std::string>& errors() { return errors_; }
 
  private:
@@ -270,7 +267,7 @@ class Import {
   char DetectMark(const std::vector<Row>& rows) const;
   void CheckRow(const Row& row);
   bool CellIsWhole(const Cell& cell, int column);
-  void CheckName(const Cell& cell, Values& values);
+  void CheckName(const Cell& cell, CsvRow& values);
 
   std::string name_;
   CsvReadOptions options_;
@@ -280,7 +277,7 @@ class Import {
   std::array<std::size_t, kColumns> position_{};  // each column's place in a row
   std::size_t width_ = 0;                         // the header's cells
   std::array<int, SAM40> slot_line_{};            // where each slot was named, 0 for nowhere
-  std::vector<Values> rows_;
+  std::vector<CsvRow> rows_;
   std::vector<std::string> errors_;
 };
 
@@ -419,7 +416,7 @@ void Import::CheckRow(const Row& row) {
                            " cells where the header has " + std::to_string(width_));
     return;
   }
-  Values values;
+  CsvRow values;
   bool good = true;
   for (int c = 0; c < kColumns; ++c) {
     const Cell& cell = row.cells[position_[static_cast<std::size_t>(c)]];
@@ -462,7 +459,7 @@ void Import::CheckRow(const Row& row) {
       double v = 0;
       switch (ReadExactNum(cell.text, mark_, v)) {
         case ExactNum::kNumber:
-          values.reals[static_cast<std::size_t>(c - kObor0)] = v;
+          RealOf(values, c) = v;
           break;
         case ExactNum::kOutOfRange:
           CellError(cell, c, shown + " is outside the range of a double");
@@ -495,7 +492,7 @@ void Import::CheckRow(const Row& row) {
 
 // The name in Windows-1251, at most kNameMax characters each of which the
 // code page holds.
-void Import::CheckName(const Cell& cell, Values& values) {
+void Import::CheckName(const Cell& cell, CsvRow& values) {
   std::string name;
   if (encoding_ == CsvEncoding::kCp1251) {
     name = cell.text;
@@ -558,25 +555,33 @@ std::string CatalogueCsv(const Catalogue& cat, const CsvWriteOptions& options) {
   return out;
 }
 
-CsvImport ImportCatalogueCsv(std::string_view bytes, const std::string& name, const Catalogue& base,
-                             const CsvReadOptions& options) {
-  CsvImport result{base, {}, {}};
+CsvRows ReadCatalogueCsv(std::string_view bytes, const std::string& name,
+                         const CsvReadOptions& options) {
   Import import(name, options);
   import.Read(bytes);
-  if (!import.errors().empty()) {
-    result.errors = std::move(import.errors());
-    return result;
-  }
-  for (const Values& v : import.rows()) {
-    tdvidiz& rec = result.catalogue.slot(v.slot);
-    rec.obor0 = v.reals[0];
-    rec.moch0 = v.reals[1];
-    rec.DD = v.reals[2];
-    rec.SS = v.reals[3];
-    rec.mat = v.mat;
-    rec.bb = v.bb;
-    SetSlotName(rec, v.nazv);
-    result.stored.Mark(v.slot);
+  CsvRows out;
+  out.errors = std::move(import.errors());
+  if (out.errors.empty()) out.rows = std::move(import.rows());
+  return out;
+}
+
+void StoreCsvRow(const CsvRow& row, tdvidiz& rec) {
+  rec.obor0 = row.obor0;
+  rec.moch0 = row.moch0;
+  rec.DD = row.DD;
+  rec.SS = row.SS;
+  rec.mat = row.mat;
+  rec.bb = row.bb;
+  SetSlotName(rec, row.nazv);
+}
+
+CsvImport ImportCatalogueCsv(std::string_view bytes, const std::string& name, const Catalogue& base,
+                             const CsvReadOptions& options) {
+  CsvRows read = ReadCatalogueCsv(bytes, name, options);
+  CsvImport result{base, {}, std::move(read.errors)};
+  for (const CsvRow& row : read.rows) {
+    StoreCsvRow(row, result.catalogue.slot(row.slot));
+    result.stored.Mark(row.slot);
   }
   return result;
 }

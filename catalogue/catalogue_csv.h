@@ -35,6 +35,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,16 +64,35 @@ inline constexpr std::size_t kMaxCsvBytes = std::size_t{1} << 20;
 // The 90 slots as CSV bytes.
 std::string CatalogueCsv(const Catalogue& cat, const CsvWriteOptions& options = {});
 
+// One checked row: its slot and the seven fields, the name in Windows-1251.
+struct CsvRow {
+  int slot = 0;
+  std::string nazv;
+  double obor0 = 0, moch0 = 0, DD = 0, SS = 0;
+  std::uint8_t mat = 0, bb = 0;
+};
+
+struct CsvRows {
+  std::vector<CsvRow> rows;         // in the file's order; none when there are errors
+  std::vector<std::string> errors;  // empty for a good file
+};
+
+// Reads and checks a CSV's bytes; name is the file's name for the messages.
+CsvRows ReadCatalogueCsv(std::string_view bytes, const std::string& name,
+                         const CsvReadOptions& options = {});
+
+// Writes a row into a record as the window's store does: the four reals and the
+// two codes, the name through SetSlotName; every other byte stays as it is.
+void StoreCsvRow(const CsvRow& row, tdvidiz& rec);
+
 struct CsvImport {
   Catalogue catalogue;              // base with each row stored into its slot
   StoredSlots stored;               // the slots the rows named
   std::vector<std::string> errors;  // empty for a good file; else catalogue is base
 };
 
-// Reads a CSV's bytes and stores each row into its slot of base as the
-// window's store does: the seven fields, the name through SetSlotName, every
-// other byte of the record as base holds it. name is the file's name for the
-// messages.
+// ReadCatalogueCsv, then each row stored into its slot of base (StoreCsvRow)
+// and the slot marked; for bytes with errors, base as it is and no mark.
 CsvImport ImportCatalogueCsv(std::string_view bytes, const std::string& name, const Catalogue& base,
                              const CsvReadOptions& options = {});
 

@@ -228,6 +228,17 @@ TEST(CatalogueCsv, RowsStoreIntoTheirSlotsOnly) {
   EXPECT_EQ(Image(in.catalogue), Image(expected));
   for (int k = 1; k <= SAM40; ++k) EXPECT_EQ(in.stored.Contains(k), k == 4 || k == 9) << k;
 
+  // The rows themselves, in the file's order, for a caller that stores them
+  // into slots of its own.
+  const CsvRows rows =
+      ReadCatalogueCsv(std::string(kHeader) + "9,,7,8,9,10,0,0\n4,xy,1,2,3,4,5,6\n", "f");
+  ASSERT_EQ(rows.rows.size(), 2u);
+  EXPECT_EQ(rows.rows[0].slot, 9);
+  EXPECT_EQ(rows.rows[1].slot, 4);
+  EXPECT_EQ(rows.rows[1].nazv, "xy");
+  EXPECT_EQ(rows.rows[1].SS, 4);
+  EXPECT_EQ(rows.rows[1].bb, 6);
+
   // A file with only its header stores nothing.
   const CsvImport none = ImportCatalogueCsv(kHeader, "f", base);
   EXPECT_TRUE(none.errors.empty());
