@@ -56,15 +56,17 @@ Catalogue CSV (--catalogue-csv, --import-csv):
   so the catalogue comes back bit for bit.
   An import takes the header's columns, all eight, in any order; ";" or ","
   between cells (the header's); the decimal mark given by --decimal-comma,
-  else "," when the reals hold commas and no points, else "."; the encoding
-  given by --encoding, else UTF-8 when the file is UTF-8 (or starts with a
-  byte order mark), else cp1251. Each row names its slot (1..90, once); the
-  other slots keep what the catalogue holds (the built-in table when there
-  is none). Reals must be numbers, mat and bb whole numbers 0..255, a name at
-  most 10 characters that cp1251 holds. Every fault is listed on standard
-  error as FILE:LINE: column: what, and nothing is written; a good import
-  writes the catalogue and diz0.PAS beside it under the lock the window
-  takes, keeping the slots a window in that folder stored meanwhile.
+  else "," when the reals hold commas and no points, "." when they hold
+  points and no commas, else "," in a ";" file and "." in a "," one; the
+  encoding given by --encoding, else UTF-8 when the file is UTF-8 (or starts
+  with a byte order mark), else cp1251. Each row names its slot (1..90,
+  once); the other slots keep what the catalogue holds (the built-in table
+  when there is none). Reals must be numbers, mat and bb whole numbers
+  0..255, a name at most 10 characters that cp1251 holds. Every fault is
+  listed on standard error as FILE:LINE: column: what, and nothing is
+  written; a good import writes the catalogue and diz0.PAS beside it under
+  the lock the window takes, keeping the slots a window in that folder
+  stored meanwhile.
 
 Exit status:
   0 done; 1 a report could not be computed (the message is on standard error);

@@ -13,8 +13,9 @@
 //
 // Read: the header names the columns, all eight, in any order; the separator
 // is the header's (";" or ","); the decimal mark is given, or "," when the
-// reals hold commas and no points, else "."; the encoding is given, or UTF-8
-// when the file starts with a byte order mark or is valid UTF-8, else
+// reals hold commas and no points, "." when points and no commas, else the
+// separator's ("," in a ";" file, "." in a "," file); the encoding is given,
+// or UTF-8 when the file starts with a byte order mark or is valid UTF-8, else
 // Windows-1251 (a byte order mark always means UTF-8). Line ends CR LF, LF or
 // CR; the last line may lack its end; a quoted cell may span lines (its line
 // breaks kept byte for byte); blank rows are skipped. Each row names its slot;
