@@ -24,6 +24,11 @@
 // (LINE where the cell starts), or "FILE:LINE: what" for a whole row, or
 // "FILE: what" for the whole file; a file with any fault changes nothing.
 //
+// Export, then import over the same catalogue, gives its bytes back, except
+// where a damaged record holds what no store writes: a length byte above 10
+// (it comes back as 10), a NaN other than the quiet one (every NaN is "nan"),
+// a zero byte in a name (the file is then no text and is refused).
+//
 //   CsvImport in = ImportCatalogueCsv(
 //       "slot;DD;nazv;obor0;moch0;SS;mat;bb\n6;90,5;\"A;B\";122;2900;155;0;1\n", "fleet.csv",
 //       dvi_);
