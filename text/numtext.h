@@ -11,8 +11,8 @@
 //   ParseInt("1.5")             throws ConvertError("'1.5' is not a valid integer value")
 //   FormatInt(-5)               == "-5"
 //
-// Texts are Windows-1251 bytes. The decimal separator is one character; every
-// function takes it as a parameter whose default is the process-wide DecimalSep().
+// Texts are Windows-1251 bytes. The decimal separator is one character, which
+// every function takes as a parameter: a front end passes DecimalSep().
 #pragma once
 
 #include <cstdint>
@@ -37,27 +37,27 @@ char DecimalSepOf(std::string_view utf8_mark);
 // fraction, everything else is ignored. Never rejects a text; throws
 // OverflowError beyond the double range and ConvertError when the digits form a
 // number beyond the extended range (4,933 digits and more).
-double ReadNum(std::string_view text, char sep = DecimalSep());
+double ReadNum(std::string_view text, char sep);
 
 // Reads a text in FormatNum's own layout ([-]digits[sep digits][E[-]digits],
 // "INF", "-INF", "NAN") as the value it shows, exponent honoured: "1E-5" gives
 // 0.00001 where ReadNum gives 1.5. A shown value beyond the double range gives
 // the largest double. Any other text goes through ReadNum.
 //   ReadShownNum("1,5E20", ',') == 1.5e20      ReadShownNum("12.50 kW") == 12.5
-double ReadShownNum(std::string_view text, char sep = DecimalSep());
+double ReadShownNum(std::string_view text, char sep);
 
 // Reads a real edit field: a text the program itself wrote there (equal to
 // shown) as the value it shows, anything the operator typed with ReadNum. So a
 // value displayed as "1E-5" reads back as 0.00001, while a typed "1E-5" reads 1.5.
-double ReadEditNum(std::string_view text, std::string_view shown, char sep = DecimalSep());
+double ReadEditNum(std::string_view text, std::string_view shown, char sep);
 
 // Writes a double in the general format: at most 15 significant digits, fixed
 // layout for 1E-4 <= |v| < 1E15 after rounding, otherwise d.dddE[-]x. "INF",
 // "-INF", "NAN"; both zeros give "0". Never fails.
-std::string FormatNum(double v, char sep = DecimalSep());
+std::string FormatNum(double v, char sep);
 
 // FormatNum appended to out, without a string of its own.
-void AppendNum(std::string& out, double v, char sep = DecimalSep());
+void AppendNum(std::string& out, double v, char sep);
 
 // Plain decimal, "-" for negatives.
 std::string FormatInt(std::int32_t v);

@@ -66,15 +66,16 @@ TEST_P(BothSeparators, ReadNumTable) {
 }
 
 TEST(NumText, ReadNumIsCorrectlyRounded) {
-  EXPECT_EQ(ReadNum("0.30000000000000001665"), 0.3);
+  EXPECT_EQ(ReadNum("0.30000000000000001665", '.'), 0.3);
   EXPECT_EQ(ReadNum("179769313486231570814527423731704356798070567525844996598917476803157260780028"
                     "538760589558632766878171540458953514382464234321326889464182768467546703537516"
                     "986049910576551282076245490090389328944075868508455133942304583236903222948165"
-                    "808559332123348274797826204144723168738177180919299881250404026184124858368"),
+                    "808559332123348274797826204144723168738177180919299881250404026184124858368",
+                    '.'),
             std::numeric_limits<double>::max());
   // Smaller than the smallest double reads as zero; a subnormal stays.
-  EXPECT_EQ(ReadNum("0." + std::string(400, '0') + "1"), 0);
-  EXPECT_EQ(ReadNum("0." + std::string(320, '0') + "5"), 5e-321);
+  EXPECT_EQ(ReadNum("0." + std::string(400, '0') + "1", '.'), 0);
+  EXPECT_EQ(ReadNum("0." + std::string(320, '0') + "5", '.'), 5e-321);
 }
 
 TEST_P(BothSeparators, ReadNumErrors) {
@@ -115,8 +116,9 @@ TEST_P(BothSeparators, ReadNumErrors) {
 
 TEST(NumText, HostileTextsNeitherCrashNorHang) {
   const std::string long_digits(10000, '7');
-  EXPECT_THROW(ReadNum(long_digits), ConvertError);
-  EXPECT_EQ(ReadNum("0." + long_digits.substr(0, 4000)), ReadNum("0." + long_digits.substr(0, 40)));
+  EXPECT_THROW(ReadNum(long_digits, '.'), ConvertError);
+  EXPECT_EQ(ReadNum("0." + long_digits.substr(0, 4000), '.'),
+            ReadNum("0." + long_digits.substr(0, 40), '.'));
   EXPECT_THROW(ParseInt(long_digits), ConvertError);
   EXPECT_THROW(ParseInt("$" + long_digits), ConvertError);
   EXPECT_THROW(ParseInt(std::string(10000, '0') + "x"), ConvertError);
@@ -126,7 +128,7 @@ TEST(NumText, HostileTextsNeitherCrashNorHang) {
       "12\0"
       "5",
       4);
-  EXPECT_EQ(ReadNum(with_nul), 12.5);
+  EXPECT_EQ(ReadNum(with_nul, '.'), 12.5);
   try {
     ParseInt(with_nul);
     FAIL() << "no error";
@@ -135,7 +137,7 @@ TEST(NumText, HostileTextsNeitherCrashNorHang) {
   }
   std::string high;
   for (int b = 128; b < 256; ++b) high += static_cast<char>(b);
-  EXPECT_EQ(ReadNum("3" + high + "25"), 3.25);
+  EXPECT_EQ(ReadNum("3" + high + "25", '.'), 3.25);
   EXPECT_THROW(ParseInt(high), ConvertError);
 }
 
@@ -178,11 +180,11 @@ TEST_P(BothSeparators, FormatNumTable) {
   }
 }
 
-TEST(NumText, FormatNumUsesTheProcessSeparatorByDefault) {
+TEST(NumText, TheProcessSeparatorIsWhatWasLastSet) {
   SetDecimalSep(',');
-  EXPECT_EQ(FormatNum(84.5), "84,5");
+  EXPECT_EQ(FormatNum(84.5, DecimalSep()), "84,5");
   SetDecimalSep('.');
-  EXPECT_EQ(FormatNum(84.5), "84.5");
+  EXPECT_EQ(FormatNum(84.5, DecimalSep()), "84.5");
 }
 
 // A locale's mark as a toolkit or a browser gives it, in UTF-8.
