@@ -1,0 +1,481 @@
+#include "win32/maindiz.h"
+
+#include <commctrl.h>
+
+#include <exception>
+#include <iterator>
+#include <utility>
+
+#include "catalogue/record.h"
+#include "report/groups.h"
+#include "report/messages.h"
+#include "text/numtext.h"
+#include "win32/window_text.h"
+
+namespace diz::win32 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TmaindizForm";
+constexpr UINT kActivateMessage = WM_APP + 1;
+constexpr int kOuterWidth = 812;
+constexpr int kOuterHeight = 460;
+constexpr int kIconResource = 1;
+
+// The design at 96 dpi: each control's place and size in the client area.
+struct Place {
+  Control control;
+  int left, top, width, height;
+};
+constexpr Place kPlaces[] = {
+    {Control::Memo1, 8, 8, 561, 401},
+    {Control::BitBtn1, 592, 352, 75, 25},
+    {Control::nn_LabeledEdit, 608, 24, 121, 21},
+    {Control::kvt_LabeledEdit, 608, 64, 121, 21},
+    {Control::dd_LabeledEdit, 608, 104, 121, 21},
+    {Control::ss_LabeledEdit, 608, 144, 121, 21},
+    {Control::mat_LabeledEdit, 608, 192, 121, 21},
+    {Control::pol_LabeledEdit, 608, 232, 121, 21},
+    {Control::Button2, 656, 256, 75, 25},
+    {Control::SpinEdit1, 608, 256, 33, 22},
+    {Control::nazv_LabeledEdit, 608, 296, 121, 21},
+    {Control::Label3, 608, 320, 32, 13},
+    {Control::grup_SE, 712, 320, 17, 22},
+    {Control::Button1, 672, 352, 75, 25},
+};
+
+HMENU IdOf(Control c) {
+  return reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(c)));
+}
+
+// "MS Sans Serif" at 8 points for dpi; Windows puts a like font where it lacks it.
+HFONT MakeFont(int dpi) {
+  LOGFONTW lf{};
+  lf.lfHeight = -MulDiv(8, dpi, 72);
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = DEFAULT_QUALITY;
+  lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+  wcscpy(lf.lfFaceName, L"MS Sans Serif");
+  return CreateFontIndirectW(&lf);
+}
+
+// The close button's glyph: a dark red cross, side pixels square.
+HICON MakeCloseGlyph(int side) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP color = CreateCompatibleBitmap(screen, side, side);
+  HBITMAP mask = CreateBitmap(side, side, 1, 1, nullptr);
+  const int inset = side / 6;
+  const int width = std::max(1, side / 6);
+  auto draw_cross = [&](HBITMAP target, COLORREF background, COLORREF ink) {
+    const HGDIOBJ old_bitmap = SelectObject(dc, target);
+    RECT all{0, 0, side, side};
+    HBRUSH brush = CreateSolidBrush(background);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    HPEN pen = CreatePen(PS_SOLID, width, ink);
+    const HGDIOBJ old_pen = SelectObject(dc, pen);
+    MoveToEx(dc, inset, inset, nullptr);
+    LineTo(dc, side - inset, side - inset);
+    MoveToEx(dc, side - inset - 1, inset, nullptr);
+    LineTo(dc, inset - 1, side - inset);
+    SelectObject(dc, old_pen);
+    DeleteObject(pen);
+    SelectObject(dc, old_bitmap);
+  };
+  draw_cross(color, RGB(0, 0, 0), RGB(0x80, 0, 0));
+  draw_cross(mask, RGB(255, 255, 255), RGB(0, 0, 0));  // black: the glyph's pixels
+  ICONINFO info{TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&info);
+  DeleteObject(color);
+  DeleteObject(mask);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return icon;
+}
+
+void SetFontOf(HWND hwnd, HFONT font) {
+  if (hwnd) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+// The report memo keeps Enter but gives Tab to the dialog navigation, so that
+// Tab leaves it as it leaves every other control.
+LRESULT CALLBACK MemoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_GETDLGCODE) {
+    LRESULT code = DefSubclassProc(hwnd, msg, wp, lp);
+    const auto* m = reinterpret_cast<const MSG*>(lp);
+    if (m && m->message == WM_KEYDOWN && m->wParam == VK_TAB) {
+      code &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+    }
+    return code;
+  }
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, MemoProc, 1);
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+char UserDecimalSep() {
+  wchar_t mark[8] = {};
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, mark,
+                      static_cast<int>(std::size(mark))) <= 0) {
+    return '.';
+  }
+  return DecimalSepOf(os::win32::Utf8(mark));
+}
+
+TmaindizForm::TmaindizForm(HINSTANCE instance, std::wstring program_path, Calculator& calc)
+    : instance_(instance),
+      program_path_(std::move(program_path)),
+      calc_(calc),
+      SpinEdit1(1, 40),  // the maximum becomes 90 on activation
+      grup_SE(1, kGroupCount) {}
+
+TmaindizForm::~TmaindizForm() {
+  if (hwnd_) DestroyWindow(hwnd_);
+  for (HICON icon : {glyph_, icon_big_, icon_small_}) {
+    if (icon) DestroyIcon(icon);
+  }
+  if (font_) DeleteObject(font_);
+}
+
+HWND TmaindizForm::Create(int show) {
+  static const bool registered = [this] {
+    INITCOMMONCONTROLSEX init{sizeof init, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&init);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance_;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kClassName;
+    wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(kIconResource));
+    return RegisterClassExW(&wc) != 0;
+  }();
+  if (!registered) return nullptr;
+  CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, kWindowCaption, WS_OVERLAPPEDWINDOW, 209, 240,
+                  kOuterWidth, kOuterHeight, nullptr, nullptr, instance_, this);
+  if (!hwnd_) return nullptr;
+  const int dpi = static_cast<int>(GetDpiForWindow(hwnd_));
+  Layout(dpi > 0 ? dpi : 96);
+  SetWindowPos(hwnd_, nullptr, 0, 0, MulDiv(kOuterWidth, dpi_, 96), MulDiv(kOuterHeight, dpi_, 96),
+               SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  ShowWindow(hwnd_, show);
+  UpdateWindow(hwnd_);
+  SetFocus(Memo1);
+  // Once, right after the first showing, whether or not the window manager
+  // hands the window the focus.
+  PostMessageW(hwnd_, kActivateMessage, 0, 0);
+  return hwnd_;
+}
+
+LRESULT CALLBACK TmaindizForm::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = reinterpret_cast<TmaindizForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (msg == WM_NCCREATE) {
+    self = static_cast<TmaindizForm*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->hwnd_ = hwnd;
+  }
+  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+  return self->Handle(msg, wp, lp);
+}
+
+LRESULT TmaindizForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CREATE:
+      CreateControls();
+      return 0;
+    case kActivateMessage:
+      if (!activated_) {
+        activated_ = true;
+        Guarded(&TmaindizForm::FormActivate);
+      }
+      return 0;
+    case WM_COMMAND:
+      if (ready_) OnCommand(LOWORD(wp), HIWORD(wp));
+      return 0;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lp);
+      if (header->code == UDN_DELTAPOS) {
+        const auto* change = reinterpret_cast<const NMUPDOWN*>(lp);
+        const int delta = change->iDelta;  // > 0: the up arrow (the range ascends)
+        if (header->idFrom == static_cast<UINT_PTR>(UpDownId(Control::SpinEdit1))) {
+          SpinEdit1.OnDeltaPos(delta);
+        } else if (header->idFrom == static_cast<UINT_PTR>(UpDownId(Control::grup_SE))) {
+          grup_SE.OnDeltaPos(delta);
+        }
+        return TRUE;  // the control's own position stays; the text is ours
+      }
+      break;
+    }
+    case WM_SETTINGCHANGE:
+      if (lp && lstrcmpiW(reinterpret_cast<const wchar_t*>(lp), L"intl") == 0) {
+        SetDecimalSep(UserDecimalSep());
+      }
+      break;
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lp);
+      Layout(HIWORD(wp));
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_ACTIVATE:
+      // The control that had the focus gets it back when the window is activated again.
+      if (LOWORD(wp) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus)) focus_ = focus;
+      }
+      break;
+    case WM_SETFOCUS:
+      SetFocus(focus_ ? focus_ : Memo1);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wp && session_ending) session_ending();
+      return 0;
+    case WM_DESTROY:
+      ready_ = false;
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      hwnd_ = nullptr;
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+void TmaindizForm::CreateControls() {
+  // In the tab order; each caption right before its edit, so that a screen
+  // reader names the edit by it.
+  const DWORD child = WS_CHILD | WS_VISIBLE;
+  Memo1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"Memo1",
+                          child | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN, 0, 0, 0, 0, hwnd_,
+                          IdOf(Control::Memo1), instance_, nullptr);
+  SetWindowSubclass(Memo1, MemoProc, 1, 0);
+  BitBtn1 = CreateWindowExW(0, L"BUTTON", L"&Close", child | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
+                            hwnd_, IdOf(Control::BitBtn1), instance_, nullptr);
+  nn_LabeledEdit.Create(hwnd_, ControlId(Control::nn_LabeledEdit), L"'Число оборотов в мин ");
+  kvt_LabeledEdit.Create(hwnd_, ControlId(Control::kvt_LabeledEdit), L"Мощность (КВТ на цилиндр)");
+  dd_LabeledEdit.Create(hwnd_, ControlId(Control::dd_LabeledEdit), L"Диаметр (см)");
+  ss_LabeledEdit.Create(hwnd_, ControlId(Control::ss_LabeledEdit), L"Ход поршня(см)");
+  mat_LabeledEdit.Create(hwnd_, ControlId(Control::mat_LabeledEdit),
+                         L"Вид материала(0- чугун,1-сулумин)");
+  pol_LabeledEdit.Create(hwnd_, ControlId(Control::pol_LabeledEdit), L"число полостей цилиндров ");
+  Button2 = CreateWindowExW(0, L"BUTTON", L"Изменения", child | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0,
+                            0, hwnd_, IdOf(Control::Button2), instance_, nullptr);
+  SpinEdit1.Create(hwnd_, ControlId(Control::SpinEdit1), UpDownId(Control::SpinEdit1), L"1");
+  nazv_LabeledEdit.Create(hwnd_, ControlId(Control::nazv_LabeledEdit), L"НАЗВАНИЕ ДВИГАТЕЛЯ");
+  Label3 = CreateWindowExW(0, L"STATIC", L"Label3", child | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
+                           hwnd_, IdOf(Control::Label3), instance_, nullptr);
+  grup_SE.Create(hwnd_, ControlId(Control::grup_SE), UpDownId(Control::grup_SE), L"1");
+  Button1 = CreateWindowExW(0, L"BUTTON", L"Нулевой расчет",
+                            child | WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, 0, 0, 0, 0, hwnd_,
+                            IdOf(Control::Button1), instance_, nullptr);
+  ready_ = true;
+}
+
+void TmaindizForm::Layout(int dpi) {
+  dpi_ = dpi;
+  const HFONT old_font = font_;
+  font_ = MakeFont(dpi);
+  for (HWND hwnd : {Memo1,
+                    BitBtn1,
+                    nn_LabeledEdit.label(),
+                    nn_LabeledEdit.edit(),
+                    kvt_LabeledEdit.label(),
+                    kvt_LabeledEdit.edit(),
+                    dd_LabeledEdit.label(),
+                    dd_LabeledEdit.edit(),
+                    ss_LabeledEdit.label(),
+                    ss_LabeledEdit.edit(),
+                    mat_LabeledEdit.label(),
+                    mat_LabeledEdit.edit(),
+                    pol_LabeledEdit.label(),
+                    pol_LabeledEdit.edit(),
+                    Button2,
+                    SpinEdit1.edit(),
+                    nazv_LabeledEdit.label(),
+                    nazv_LabeledEdit.edit(),
+                    Label3,
+                    grup_SE.edit(),
+                    Button1}) {
+    SetFontOf(hwnd, font_);
+  }
+  if (old_font) DeleteObject(old_font);
+
+  const HICON old_glyph = glyph_;
+  glyph_ = MakeCloseGlyph(MulDiv(12, dpi, 96));
+  SendMessageW(BitBtn1, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph_));
+  if (old_glyph) DestroyIcon(old_glyph);
+
+  for (HICON icon : {icon_big_, icon_small_}) {
+    if (icon) DestroyIcon(icon);
+  }
+  auto load_icon = [&](int metric) {
+    const int side = GetSystemMetricsForDpi(metric, static_cast<UINT>(dpi));
+    return static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                         side, side, LR_DEFAULTCOLOR));
+  };
+  icon_big_ = load_icon(SM_CXICON);
+  icon_small_ = load_icon(SM_CXSMICON);
+  SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_big_));
+  SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_small_));
+
+  // The client width the design assumes (the outer width less a usual frame),
+  // for the captions that wrap.
+  const int client_width = MulDiv(kOuterWidth - 16, dpi, 96);
+  auto scaled = [dpi](int v) { return MulDiv(v, dpi, 96); };
+  for (const Place& p : kPlaces) {
+    switch (p.control) {
+      case Control::nn_LabeledEdit:
+      case Control::kvt_LabeledEdit:
+      case Control::dd_LabeledEdit:
+      case Control::ss_LabeledEdit:
+      case Control::mat_LabeledEdit:
+      case Control::pol_LabeledEdit:
+      case Control::nazv_LabeledEdit: {
+        LabeledEdit* edits[] = {&nn_LabeledEdit,  &kvt_LabeledEdit, &dd_LabeledEdit,
+                                &ss_LabeledEdit,  &mat_LabeledEdit, &pol_LabeledEdit,
+                                &nazv_LabeledEdit};
+        for (LabeledEdit* e : edits) {
+          if (GetDlgCtrlID(e->edit()) == ControlId(p.control)) {
+            e->Place(font_, p.left, p.top, p.width, p.height, client_width, dpi);
+          }
+        }
+        break;
+      }
+      case Control::SpinEdit1:
+      case Control::grup_SE:
+        (p.control == Control::SpinEdit1 ? SpinEdit1 : grup_SE)
+            .Place(scaled(p.left), scaled(p.top), scaled(p.width), scaled(p.height));
+        break;
+      case Control::Label3:
+        SetWindowPos(Label3, nullptr, scaled(p.left), scaled(p.top), scaled(p.width),
+                     scaled(p.height), SWP_NOZORDER | SWP_NOACTIVATE);
+        FitLabel3();
+        ShowWindow(Label3, SW_SHOWNA);
+        break;
+      default:
+        SetWindowPos(GetDlgItem(hwnd_, ControlId(p.control)), nullptr, scaled(p.left),
+                     scaled(p.top), scaled(p.width), scaled(p.height),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+}
+
+void TmaindizForm::OnCommand(int id, int code) {
+  auto is = [id](Control c) { return id == ControlId(c); };
+  if (code == BN_CLICKED) {
+    if (is(Control::BitBtn1)) {
+      SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+    } else if (is(Control::Button2)) {
+      Guarded(&TmaindizForm::Button2Click);
+    } else if (is(Control::Button1)) {
+      Guarded(&TmaindizForm::Button1Click);
+    }
+    return;
+  }
+  if (code != EN_CHANGE) return;
+  if (is(Control::SpinEdit1)) {
+    Guarded(&TmaindizForm::SpinEdit1Change);
+  } else if (is(Control::grup_SE)) {
+    Guarded(&TmaindizForm::grup_SEChange);
+  } else {
+    for (LabeledEdit* e : {&nn_LabeledEdit, &kvt_LabeledEdit, &dd_LabeledEdit, &ss_LabeledEdit,
+                           &mat_LabeledEdit, &pol_LabeledEdit, &nazv_LabeledEdit}) {
+      if (GetDlgCtrlID(e->edit()) == id) e->OnChange();
+    }
+  }
+}
+
+void TmaindizForm::Guarded(void (TmaindizForm::*handler)()) {
+  std::string message;
+  try {
+    (this->*handler)();
+    return;
+  } catch (const std::exception& e) {
+    message = ErrorMessage(e);
+  }
+  ShowError(message);
+}
+
+void TmaindizForm::ShowError(const std::string& message) {
+  const std::wstring caption = os::win32::Utf16(ApplicationTitle(os::win32::Utf8(program_path_)));
+  const std::wstring text = Wide(MessageBoxText(message));
+  MessageBoxW(hwnd_, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+}
+
+EditTexts TmaindizForm::Edits() const {
+  EditTexts e;
+  e.nazv = nazv_LabeledEdit.Text();
+  e.obor0 = nn_LabeledEdit.Text();
+  e.moch0 = kvt_LabeledEdit.Text();
+  e.DD = dd_LabeledEdit.Text();
+  e.SS = ss_LabeledEdit.Text();
+  e.mat = mat_LabeledEdit.Text();
+  e.bb = pol_LabeledEdit.Text();
+  return e;
+}
+
+ChooserTexts TmaindizForm::Choosers() const {
+  return {SpinEdit1.Text(), grup_SE.Text()};
+}
+
+void TmaindizForm::FormActivate() {
+  SpinEdit1.SetMaximum(SAM40);
+  ShowReport(calc_.Activate(Choosers()));
+}
+
+void TmaindizForm::SpinEdit1Change() {
+  ShowReport(calc_.ChooseSlot(Choosers()));
+}
+
+void TmaindizForm::Button2Click() {
+  ShowReport(calc_.Store(Edits(), Choosers()));
+}
+
+void TmaindizForm::grup_SEChange() {
+  ShowReport(calc_.ApplyGroup(Edits(), Choosers()));
+}
+
+void TmaindizForm::Button1Click() {
+  grup_SEChange();
+}
+
+void TmaindizForm::ShowReport(const std::optional<Report>& report) {
+  if (!report) return;
+  std::string memo;
+  for (const std::string& line : report->lines) {
+    if (!memo.empty()) memo += "\r\n";
+    memo += line;
+  }
+  SetControlText(Memo1, memo);
+  SetControlText(Label3, report->lines.front());
+  FitLabel3();
+  nazv_LabeledEdit.SetText(report->nazv);
+  nn_LabeledEdit.SetText(report->obor0);
+  kvt_LabeledEdit.SetText(report->moch0);
+  dd_LabeledEdit.SetText(report->DD);
+  ss_LabeledEdit.SetText(report->SS);
+  mat_LabeledEdit.SetText(report->mat);
+  pol_LabeledEdit.SetText(report->bb);
+}
+
+// Label3 takes the size of its text.
+void TmaindizForm::FitLabel3() {
+  const std::wstring text = ControlTextW(Label3);
+  HDC dc = GetDC(Label3);
+  const HGDIOBJ old = SelectObject(dc, font_);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(Label3, dc);
+  SetWindowPos(Label3, nullptr, 0, 0, size.cx, std::max<int>(size.cy, MulDiv(13, dpi_, 96)),
+               SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+}  // namespace diz::win32
