@@ -1,8 +1,9 @@
 // The calculator's entry point on Windows: a GUI program (no console window).
 // Of the command line it reads only --user-data, which the Start-menu
 // shortcut gives to start in the per-user folder (win32/program.h).
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs windows.h before it.
+#include <shellapi.h>
 
 #include <string>
 #include <vector>
