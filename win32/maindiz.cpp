@@ -476,6 +476,8 @@ void TmaindizForm::FitLabel3() {
   ReleaseDC(Label3, dc);
   SetWindowPos(Label3, nullptr, 0, 0, size.cx, std::max<int>(size.cy, MulDiv(13, dpi_, 96)),
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  // Drawn whole again: the text was drawn at the old size when it was set.
+  InvalidateRect(Label3, nullptr, TRUE);
 }
 
 }  // namespace diz::win32

@@ -21,7 +21,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of its own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" </dev/null \
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" </dev/null \
   >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -33,12 +33,13 @@ export DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 if [ ! -f "$prefix/.made" ]; then
   mkdir -p "$prefix"
   wineboot --init </dev/null >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f \
-    </dev/null >/dev/null 2>&1
   wineserver -w
   touch "$prefix/.made"
 fi
+# The virtual desktop, large enough for the window at 200 %.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1800x1100 /f \
+  </dev/null >/dev/null 2>&1
 
 mkdir -p "$work/replay"
 cp "$steps" "$work/replay/steps.txt"

@@ -115,8 +115,10 @@ bool WindowDriver::WaitForReport() {
   const auto end = std::chrono::steady_clock::now() + 30s;
   while (Text(Control::Memo1) == "Memo1" || Text(Control::Memo1).empty()) {
     if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(2ms);
   }
+  report_after_ = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started_);
   return true;
 }
 

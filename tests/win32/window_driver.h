@@ -55,6 +55,8 @@ class WindowDriver {
 
   // Waits until the first report replaced the memo's "Memo1"; false after 30 s.
   bool WaitForReport();
+  // The time from the program's start to its first report, once WaitForReport saw it.
+  std::chrono::milliseconds report_after() const { return report_after_; }
 
   HWND Item(win32::Control c) const;
   std::string Text(win32::Control c) const;  // UTF-8
@@ -82,7 +84,9 @@ class WindowDriver {
   std::optional<Box> Act(const std::function<void()>& send);
 
  private:
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   ChildProcess child_;
+  std::chrono::milliseconds report_after_{0};
   HWND window_ = nullptr;
   DWORD thread_ = 0;
   std::string failure_;

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -190,6 +191,9 @@ TEST_P(Window, ShowsWhatTheHandlersGive) {
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
   ASSERT_TRUE(w.found()) << w.failure();
   ASSERT_TRUE(w.WaitForReport());
+  // Informative: how soon the window shows its first report here.
+  std::cout << "first report " << w.report_after().count() << " ms after the start\n";
+  RecordProperty("first_report_ms", static_cast<int>(w.report_after().count()));
   std::vector<Box> boxes;
   for (const Step& s : c.steps) {
     if (auto box = Take(w, s)) boxes.push_back(*box);
@@ -253,6 +257,99 @@ TEST(Start, ShortCatalogueGivesTheFatalReportAndLeavesTheFile) {
   EXPECT_EQ(ReadBytes(dir / "DVI.Tex"), shortened);
   EXPECT_FALSE(std::filesystem::exists(dir / "diz0.PAS"));
 }
+
+TEST(End, FailingSaveGivesTheFatalReportAndKeepsTheFile) {
+  TempDir dir;
+  // A read-only catalogue is read as absent and cannot be replaced.
+  const std::string image(Catalogue::kBytes, '\x01');
+  WriteBytes(dir / "DVI.Tex", image);
+  const std::wstring tex = os::win32::Utf16(dir / "DVI.Tex");
+  ASSERT_TRUE(SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_READONLY));
+  {
+    WindowDriver w(DIZ_EXE, {}, dir.path().string());
+    ASSERT_TRUE(w.found()) << w.failure();
+    ASSERT_TRUE(w.WaitForReport());
+    EXPECT_EQ(w.Line(2), "НАЗВАНИЕ ДВИГАТЕЛЯ K84EF");  // the built-in table
+    PostMessageW(w.window(), WM_CLOSE, 0, 0);
+    const HWND box = FindWindowOf(w.process().pid(), L"Error", std::chrono::seconds(30));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(
+        std::regex_match(ReadBox(box).text, std::regex("Runtime error 217 at [0-9A-F]{8}")));
+    SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_EQ(w.process().Wait(std::chrono::seconds(30)), 217);
+  }
+  SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadBytes(dir / "DVI.Tex"), image);
+}
+
+// The screen's scale for programs started in one scope (Wine reads it at each
+// program's start from HKCU\Control Panel\Desktop, LogPixels).
+class ScreenDpi {
+ public:
+  explicit ScreenDpi(DWORD dpi) {
+    DWORD size = sizeof old_;
+    had_ = RegGetValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &old_,
+                        &size) == ERROR_SUCCESS;
+    RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
+  }
+  ~ScreenDpi() {
+    if (had_) {
+      RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", REG_DWORD, &old_, sizeof old_);
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels");
+    }
+  }
+
+ private:
+  static constexpr const wchar_t* kKey = L"Control Panel\\Desktop";
+  DWORD old_ = 0;
+  bool had_ = false;
+};
+
+// A control's place and size in its window's client area.
+RECT PlaceOf(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// At 150 % and 200 % the form's places and sizes grow with the scale.
+class HighDpi : public ::testing::TestWithParam<int> {};
+
+TEST_P(HighDpi, ScalesTheForm) {
+  const int dpi = GetParam();
+  ScreenDpi scale(static_cast<DWORD>(dpi));
+  TempDir dir;
+  WindowDriver w(DIZ_EXE, {}, dir.path().string());
+  ASSERT_TRUE(w.found()) << w.failure();
+  ASSERT_TRUE(w.WaitForReport());
+  auto scaled = [dpi](int v) { return MulDiv(v, dpi, 96); };
+  struct Expected {
+    Control control;
+    int left, top, width, height;
+  };
+  for (const Expected& e :
+       {Expected{Control::Memo1, 8, 8, 561, 401}, Expected{Control::Button2, 656, 256, 75, 25},
+        Expected{Control::nn_LabeledEdit, 608, 24, 121, 21},
+        Expected{Control::Button1, 672, 352, 75, 25}}) {
+    const RECT r = PlaceOf(w.Item(e.control));
+    EXPECT_EQ(r.left, scaled(e.left)) << static_cast<int>(e.control);
+    EXPECT_EQ(r.top, scaled(e.top)) << static_cast<int>(e.control);
+    EXPECT_EQ(r.right - r.left, scaled(e.width)) << static_cast<int>(e.control);
+    EXPECT_EQ(r.bottom - r.top, scaled(e.height)) << static_cast<int>(e.control);
+  }
+  RECT outer{};
+  GetWindowRect(w.window(), &outer);
+  EXPECT_EQ(outer.right - outer.left, scaled(812));
+  EXPECT_EQ(outer.bottom - outer.top, scaled(460));
+  // The font grows too: Label3, sized to its text, is wider than at 96 dpi.
+  const RECT label = PlaceOf(w.Item(Control::Label3));
+  EXPECT_GT(label.right - label.left, scaled(60));
+  EXPECT_EQ(w.Close(CloseBy::kButton), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, HighDpi, ::testing::Values(144, 192));
 
 // The controls a replay names, by their names in the window.
 const std::map<std::string, Control>& ControlsByName() {
