@@ -12,7 +12,9 @@ build_sanitized
 amount="${1:-10000000}"
 limit=(-runs="$amount")
 [ "${2:-}" = "s" ] && limit=(-max_total_time="$amount")
-for name in readnum parseint formatnum catalogue export extended; do
+# The targets this build has, as fuzz/CMakeLists.txt lists them.
+mapfile -t targets <"$ROOT/build-san/fuzz/targets.txt"
+for name in "${targets[@]}"; do
   echo "== fuzz_$name"
   "$ROOT/build-san/fuzz/fuzz_$name" "${limit[@]}" -print_final_stats=1 \
     -artifact_prefix="$ROOT/build-san/fuzz/crash_${name}_" \

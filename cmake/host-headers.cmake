@@ -1,4 +1,5 @@
-# Shared by the cross toolchain files. The header-only packages the build needs
+# Shared by the cross toolchain files and the browser edition's settings
+# (web/emscripten.cmake). The header-only packages the build needs
 # (Boost.Multiprecision, CLI11) come from the host, whose headers serve every
 # target; their package files are this project's own (cmake/host-packages/),
 # which give each package's folder of headers and nothing else of the host's

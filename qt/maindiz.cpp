@@ -4,12 +4,14 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
-#include <iterator>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "catalogue/record.h"
 #include "qt/qt_text.h"
 #include "qt/wrap_button.h"
-#include "report/groups.h"
+#include "report/form_design.h"
 #include "report/messages.h"
 #include "report/report.h"
 
@@ -18,13 +20,6 @@ namespace diz {
 TmaindizForm* maindizForm = nullptr;
 
 namespace {
-
-constexpr int kOuterWidth = 812;
-constexpr int kOuterHeight = 460;
-
-struct Place {
-  int left, top, width, height;
-};
 
 // The close button's glyph: a dark red cross, painted rather than loaded from
 // the style's icon theme, which costs more than the rest of the window's start.
@@ -42,72 +37,90 @@ QIcon CloseGlyph() {
 }  // namespace
 
 TmaindizForm::TmaindizForm(QWidget* parent) : QWidget(parent) {
-  setWindowTitle(QStringLiteral("Расчет времени судового дизеля"));
+  const FormDesign& design = kMaindizForm;
+  setWindowTitle(ToQt(design.caption));
   // The gauge of the desktop entry, scalable (drawn by Qt's SVG icon engine).
   setWindowIcon(QIcon(QStringLiteral(":/diz/icon.svg")));
-  QFont font(QStringLiteral("MS Sans Serif"), 8);
+  QFont font(ToQt(design.font_name), design.font_points);
   font.setStyleHint(QFont::SansSerif);
   setFont(font);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::Button));
   setPalette(pal);
   setAutoFillBackground(true);
-  move(209, 240);
-  // A usual frame; corrected to the outer size once the window is shown.
-  resize(kOuterWidth - 16, kOuterHeight - 39);
+  move(design.outer.left, design.outer.top);
+  // An ordinary frame; corrected to the outer size once the window is shown.
+  const Place client = design.UsualClientArea();
+  resize(client.width, client.height);
 
-  // The design: each control, its place in the client area and its texts.
-  Memo1 = new QPlainTextEdit(QStringLiteral("Memo1"), this);
-  Memo1->setGeometry(8, 8, 561, 401);
+  // Each control from the design: its kind, place, texts and limits. Every
+  // widget carries its design name.
+  auto named = []<typename Widget>(Widget* widget, const FormControl& c) {
+    widget->setObjectName(ToQt(c.name));
+    return widget;
+  };
+  auto placed = [&]<typename Widget>(Widget* widget, const FormControl& c) {
+    widget->setGeometry(c.place.left, c.place.top, c.place.width, c.place.height);
+    return named(widget, c);
+  };
+  auto labeled = [&](std::string_view name) {
+    const FormControl& c = design.Control(name);
+    auto* edit = new LabeledEdit(ToQt(c.text), this);
+    edit->place(c.place.left, c.place.top, c.place.width, c.place.height);
+    return named(edit, c);
+  };
+  auto spin = [&](std::string_view name) {
+    const FormControl& c = design.Control(name);
+    auto* edit = new SpinEdit(c.minimum, c.maximum, this);
+    edit->setText(ToQt(c.text));
+    return placed(edit, c);
+  };
+  auto button = [&](std::string_view name) -> QPushButton* {
+    const FormControl& c = design.Control(name);
+    if (c.wraps) return placed(new WrapButton(ToQt(c.text), this), c);
+    return placed(new QPushButton(ToQt(c.text), this), c);
+  };
+
+  const FormControl& memo = design.Control("Memo1");
+  Memo1 = placed(new QPlainTextEdit(ToQt(memo.text), this), memo);
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setTabChangesFocus(true);
 
-  BitBtn1 = new QPushButton(CloseGlyph(), QStringLiteral("&Close"), this);
-  BitBtn1->setGeometry(592, 352, 75, 25);
+  const FormControl& close = design.Control("BitBtn1");
+  BitBtn1 = placed(new QPushButton(CloseGlyph(), ToQt(close.text), this), close);
 
-  auto labeled = [this](const QString& caption, Place p) {
-    auto* edit = new LabeledEdit(caption, this);
-    edit->place(p.left, p.top, p.width, p.height);
-    return edit;
-  };
-  nn_LabeledEdit = labeled(QStringLiteral("'Число оборотов в мин "), {608, 24, 121, 21});
-  kvt_LabeledEdit = labeled(QStringLiteral("Мощность (КВТ на цилиндр)"), {608, 64, 121, 21});
-  dd_LabeledEdit = labeled(QStringLiteral("Диаметр (см)"), {608, 104, 121, 21});
-  ss_LabeledEdit = labeled(QStringLiteral("Ход поршня(см)"), {608, 144, 121, 21});
-  mat_LabeledEdit =
-      labeled(QStringLiteral("Вид материала(0- чугун,1-сулумин)"), {608, 192, 121, 21});
-  pol_LabeledEdit = labeled(QStringLiteral("число полостей цилиндров "), {608, 232, 121, 21});
+  nn_LabeledEdit = labeled("nn_LabeledEdit");
+  kvt_LabeledEdit = labeled("kvt_LabeledEdit");
+  dd_LabeledEdit = labeled("dd_LabeledEdit");
+  ss_LabeledEdit = labeled("ss_LabeledEdit");
+  mat_LabeledEdit = labeled("mat_LabeledEdit");
+  pol_LabeledEdit = labeled("pol_LabeledEdit");
+  Button2 = button("Button2");
+  SpinEdit1 = spin("SpinEdit1");  // its maximum becomes SAM40 on activation
+  nazv_LabeledEdit = labeled("nazv_LabeledEdit");
 
-  Button2 = new QPushButton(QStringLiteral("Изменения"), this);
-  Button2->setGeometry(656, 256, 75, 25);
-
-  SpinEdit1 = new SpinEdit(1, 40, this);  // the maximum becomes 90 on activation
-  SpinEdit1->setText(QStringLiteral("1"));
-  SpinEdit1->setGeometry(608, 256, 33, 22);
-
-  nazv_LabeledEdit = labeled(QStringLiteral("НАЗВАНИЕ ДВИГАТЕЛЯ"), {608, 296, 121, 21});
-
-  Label3 = new QLabel(QStringLiteral("Label3"), this);
-  Label3->move(608, 320);
+  const FormControl& label3 = design.Control("Label3");
+  Label3 = named(new QLabel(ToQt(label3.text), this), label3);
+  Label3->move(label3.place.left, label3.place.top);
   Label3->adjustSize();
 
-  grup_SE = new SpinEdit(1, kGroupCount, this);
-  grup_SE->setText(QStringLiteral("1"));
-  grup_SE->setGeometry(712, 320, 17, 22);
+  grup_SE = spin("grup_SE");
+  Button1 = button("Button1");
 
-  Button1 = new WrapButton(QStringLiteral("Нулевой расчет"), this);
-  Button1->setGeometry(672, 352, 75, 25);
-
-  QWidget* tab_order[] = {Memo1,          BitBtn1,        nn_LabeledEdit,   kvt_LabeledEdit,
-                          dd_LabeledEdit, ss_LabeledEdit, mat_LabeledEdit,  pol_LabeledEdit,
-                          Button2,        SpinEdit1,      nazv_LabeledEdit, grup_SE,
-                          Button1};
-  for (std::size_t i = 1; i < std::size(tab_order); ++i) {
-    setTabOrder(tab_order[i - 1], tab_order[i]);
+  // The tab order: the design's controls with a tab stop, by their number;
+  // the focus starts at the first.
+  std::vector<std::pair<int, QWidget*>> tab_stops;
+  for (const FormControl& c : design.controls) {
+    if (c.tab_order == kNoTabStop) continue;
+    tab_stops.emplace_back(c.tab_order, findChild<QWidget*>(ToQt(c.name)));
   }
-  Memo1->setFocus();
+  std::sort(tab_stops.begin(), tab_stops.end());
+  for (std::size_t i = 1; i < tab_stops.size(); ++i) {
+    setTabOrder(tab_stops[i - 1].second, tab_stops[i].second);
+  }
+  tab_stops.front().second->setFocus();
 
   connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
   connect(Button2, &QPushButton::clicked, this, [this] { Guarded(&TmaindizForm::Button2Click); });
@@ -125,7 +138,7 @@ void TmaindizForm::showEvent(QShowEvent* event) {
   if (activated_) return;
   activated_ = true;
   const QSize frame = frameGeometry().size() - size();
-  resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
+  resize(kMaindizForm.outer.width - frame.width(), kMaindizForm.outer.height - frame.height());
   // Runs once, right after the first showing, whether or not a window manager
   // hands the window the focus.
   QTimer::singleShot(0, this, [this] { Guarded(&TmaindizForm::FormActivate); });

@@ -14,6 +14,11 @@
 
 namespace diz {
 
+// The slot chooser's maximum from the window's creation to its first
+// activation: 40, the window as designed. Activation (FormActivate) raises it
+// to SAM40, the catalogue's 90 slots; every front end creates the chooser so.
+inline constexpr int kSlotChooserMaximumBeforeActivation = 40;
+
 // The value a spin edit's text holds: ParseInt of it, or the minimum.
 int SpinValue(std::string_view text, int minimum);
 

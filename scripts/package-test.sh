@@ -9,7 +9,7 @@
 source "$(dirname "$0")/common.sh"
 
 deb="$("$ROOT/scripts/package.sh" | tail -n 1)"
-id="$(grep -oP '^set\(DIZ_APP_ID "\K[^"]+' "$ROOT/CMakeLists.txt")"
+id="$(cat "$ROOT/build-package/app-id")"  # as the build named the desktop files
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0

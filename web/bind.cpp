@@ -241,6 +241,7 @@ EMSCRIPTEN_BINDINGS(diz) {
   using namespace emscripten;
   constant("slotCount", diz::SAM40);
   constant("groupCount", diz::kGroupCount);
+  constant("slotChooserMaximumBeforeActivation", diz::kSlotChooserMaximumBeforeActivation);
   function("useDecimalMark", &diz::UseDecimalMark);
   function("startWith", &diz::StartWith);
   function("startOn", &diz::StartOn);

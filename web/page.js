@@ -9,7 +9,9 @@
 // opens (the built-in table when there is none) and written after every store
 // into a slot, since a page has no end of its run; each write first reads what
 // another tab of the page may have written and keeps it, laying over it only
-// the slots this page stored into, as the desktop's save does.
+// the slots this page stored into, as the desktop's save does. A browser that
+// gives no storage, or refuses a read or a write, is named with its reason in
+// the status line, and the page goes on with its catalogue in memory.
 'use strict';
 
 (() => {
@@ -57,31 +59,67 @@
 
   // ---- The browser's storage
 
+  // What a failing request of the storage means, in the status line's words:
+  // the kind of DOMException explained, then the browser's own name and message.
+  const STORAGE_FAILURES = {
+    QuotaExceededError: 'нет места: квота хранилища исчерпана',
+    SecurityError: 'запрещено настройками безопасности браузера',
+    InvalidStateError: 'хранилище недоступно в этом режиме браузера',
+    VersionError: 'в браузере хранится более новая версия каталога',
+    UnknownError: 'сбой хранилища браузера',
+  };
+  function storageFailure(error) {
+    if (!error) return 'браузер не назвал причину';
+    const message = String(error.message || '').replace(/\.$/, '');
+    const own = error.name + (message ? ': ' + message : '');
+    const known = STORAGE_FAILURES[error.name];
+    return known ? known + ' (' + own + ')' : own;
+  }
+
+  // Opens the page's database: {db}, or {db: null, failure} with what went
+  // wrong, and the page then keeps its catalogue in memory only. A request
+  // blocked by another tab counts as failed; should it succeed later, that
+  // late connection is closed again.
   function openStorage() {
     return new Promise((resolve) => {
+      let settled = false;
+      const settle = (storage) => {
+        if (!settled) resolve(storage);
+        settled = true;
+      };
+      const fail = (failure) => settle({ db: null, failure });
       let request;
       try {
         request = indexedDB.open(STORAGE.database, 1);
       } catch (e) {
-        resolve(null);
+        fail(storageFailure(e));
         return;
       }
       request.onupgradeneeded = () => request.result.createObjectStore(STORAGE.store);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => resolve(null);
-      request.onblocked = () => resolve(null);
+      request.onsuccess = () => {
+        if (settled) request.result.close();
+        settle({ db: request.result, failure: '' });
+      };
+      request.onerror = () => fail(storageFailure(request.error));
+      request.onblocked = () => fail('другая вкладка страницы держит хранилище и не отпускает его');
     });
   }
 
+  // The stored catalogue image: {image} (null when none is stored), or
+  // {image: null, failure} when the storage would not give it.
   function readStored(db) {
     return new Promise((resolve) => {
-      if (!db) {
-        resolve(null);
+      const fail = (error) => resolve({ image: null, failure: storageFailure(error) });
+      let get;
+      try {
+        get = db.transaction(STORAGE.store).objectStore(STORAGE.store).get(STORAGE.key);
+      } catch (e) {
+        fail(e);
         return;
       }
-      const get = db.transaction(STORAGE.store).objectStore(STORAGE.store).get(STORAGE.key);
-      get.onsuccess = () => resolve(get.result instanceof Uint8Array ? get.result : null);
-      get.onerror = () => resolve(null);
+      get.onsuccess = () =>
+        resolve({ image: get.result instanceof Uint8Array ? get.result : null, failure: '' });
+      get.onerror = () => fail(get.error);
     });
   }
 
@@ -89,14 +127,23 @@
   // makes its requests; a failure is said in the status line.
   function writeStorage(db, work) {
     if (!db) return page.saves;
+    const failed = (error) =>
+      status('Каталог не удалось сохранить в браузере: ' + storageFailure(error) + '.');
     page.saves = page.saves.then(
       () =>
         new Promise((resolve) => {
-          const tx = db.transaction(STORAGE.store, 'readwrite');
-          work(tx.objectStore(STORAGE.store));
+          let tx;
+          try {
+            tx = db.transaction(STORAGE.store, 'readwrite');
+            work(tx.objectStore(STORAGE.store));
+          } catch (e) {
+            failed(e);
+            resolve();
+            return;
+          }
           tx.oncomplete = () => resolve();
           tx.onerror = tx.onabort = () => {
-            status('Каталог не удалось сохранить в браузере: ' + (tx.error ? tx.error.message : ''));
+            failed(tx.error);
             resolve();
           };
         }),
@@ -106,11 +153,11 @@
 
   // What the storage holds now, merged by the core with the slots this page
   // stored into, written back in the same transaction.
-  function saveCatalogue(M, db) {
+  function saveCatalogue(core, db) {
     return writeStorage(db, (files) => {
       const get = files.get(STORAGE.key);
       get.onsuccess = () => {
-        const merged = M.mergeForSave(get.result instanceof Uint8Array ? get.result : null);
+        const merged = core.mergeForSave(get.result instanceof Uint8Array ? get.result : null);
         if (merged.gaveWay) console.warn(merged.gaveWay);
         files.put(merged.image, STORAGE.key);
       };
@@ -118,8 +165,8 @@
   }
 
   // An opened catalogue replaces the stored one whole.
-  function replaceCatalogue(M, db) {
-    return writeStorage(db, (files) => files.put(M.catalogueImage(), STORAGE.key));
+  function replaceCatalogue(core, db) {
+    return writeStorage(db, (files) => files.put(core.catalogueImage(), STORAGE.key));
   }
 
   // ---- The error box: caption, icon, message, OK; modal
@@ -145,8 +192,8 @@
   // rules (value, stepping, correction on leaving, accepted characters) the
   // core gives. onChange follows every change of the text, and only a change.
   class SpinEdit {
-    constructor(M, id, minimum, maximum, onChange) {
-      this.M = M;
+    constructor(core, id, minimum, maximum, onChange) {
+      this.core = core;
       this.input = $(id);
       this.minimum = minimum;
       this.maximum = maximum;
@@ -176,7 +223,7 @@
       this.input.addEventListener('beforeinput', (e) => {
         if (e.inputType !== 'insertText' || !e.data) return; // a paste is taken whole
         for (const c of e.data) {
-          if (!M.spinAccepts(c.codePointAt(0))) {
+          if (!core.spinAccepts(c.codePointAt(0))) {
             e.preventDefault();
             beep();
             return;
@@ -187,14 +234,14 @@
         if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
           e.preventDefault();
           this.step(e.key === 'ArrowUp' ? +1 : -1);
-        } else if (e.key === 'Enter' && !M.spinAccepts(13)) {
+        } else if (e.key === 'Enter' && !core.spinAccepts(13)) {
           e.preventDefault();
           beep();
         }
       });
       this.input.addEventListener('input', () => this.changed());
       this.input.addEventListener('blur', () => {
-        const corrected = M.spinCorrection(this.text, this.minimum, this.maximum);
+        const corrected = core.spinCorrection(this.text, this.minimum, this.maximum);
         if (corrected !== null) this.setText(corrected);
       });
     }
@@ -217,7 +264,7 @@
     }
 
     step(delta) {
-      this.setText(this.M.spinStep(this.text, delta, this.minimum, this.maximum));
+      this.setText(this.core.spinStep(this.text, delta, this.minimum, this.maximum));
     }
 
     changed() {
@@ -228,25 +275,25 @@
   }
 
   // ---- The edits: a text pasted or dropped keeps its first line (the core's rule).
-  function keepFirstLine(M, edit, inserted) {
+  function keepFirstLine(core, edit, inserted) {
     const before = edit.value;
     const start = edit.selectionStart;
     const after = before.slice(0, start) + inserted + before.slice(edit.selectionEnd);
-    const kept = M.keepFirstLine(before, after, start + inserted.length);
+    const kept = core.keepFirstLine(before, after, start + inserted.length);
     edit.value = kept.text;
     edit.setSelectionRange(kept.cursor, kept.cursor);
     edit.dispatchEvent(new Event('input', { bubbles: true }));
   }
 
-  function wireEdit(M, edit) {
+  function wireEdit(core, edit) {
     edit.addEventListener('paste', (e) => {
       e.preventDefault();
-      keepFirstLine(M, edit, e.clipboardData.getData('text/plain'));
+      keepFirstLine(core, edit, e.clipboardData.getData('text/plain'));
     });
     edit.addEventListener('drop', (e) => {
       e.preventDefault();
       edit.focus();
-      keepFirstLine(M, edit, e.dataTransfer.getData('text/plain'));
+      keepFirstLine(core, edit, e.dataTransfer.getData('text/plain'));
     });
   }
 
@@ -281,12 +328,19 @@
     $('Closed').hidden = false;
   }
 
-  async function main() {
-    placeLabels();
-    const [M, db] = await Promise.all([createDizModule(), openStorage()]);
-    M.useDecimalMark(decimalMarkOf(navigator.language));
-    boxCaption = M.applicationTitle(new URL('diz.js', document.baseURI).pathname);
+  // ---- The window
 
+  // The core with the browser's decimal mark; the error box's caption from it.
+  function setUpCore(core) {
+    core.useDecimalMark(decimalMarkOf(navigator.language));
+    boxCaption = core.applicationTitle(new URL('diz.js', document.baseURI).pathname);
+  }
+
+  // The window's controls wired to its handlers, each of which hands the core
+  // the controls' texts and shows what comes back. Gives the two steps the
+  // page takes from outside: the window's activation, and a fresh start of
+  // the choosers on a newly opened catalogue.
+  function wireWindow(core, db) {
     const edits = {
       nazv: $('nazv_LabeledEdit'),
       obor0: $('nn_LabeledEdit'),
@@ -296,7 +350,7 @@
       mat: $('mat_LabeledEdit'),
       bb: $('pol_LabeledEdit'),
     };
-    for (const edit of Object.values(edits)) wireEdit(M, edit);
+    for (const edit of Object.values(edits)) wireEdit(core, edit);
     const editTexts = () => Object.fromEntries(Object.entries(edits).map(([k, e]) => [k, e.value]));
 
     function showReport(report) {
@@ -305,69 +359,107 @@
       for (const [k, edit] of Object.entries(edits)) edit.value = report.edits[k];
     }
     // What a handler gave: its report shown, its error in the box once it has ended.
-    function shown(outcome) {
+    function showOutcome(outcome) {
       if (outcome.report) showReport(outcome.report);
       if ('error' in outcome) showBox(outcome.error);
       return outcome;
     }
 
-    // The window's handlers, each handing the core the controls' texts.
     const choosers = () => [slotChooser.text, groupChooser.text];
     const FormActivate = () => {
-      slotChooser.maximum = M.slotCount;
-      shown(M.activate(...choosers()));
+      slotChooser.maximum = core.slotCount;
+      showOutcome(core.activate(...choosers()));
     };
-    const SpinEdit1Change = () => shown(M.chooseSlot(...choosers()));
+    const SpinEdit1Change = () => showOutcome(core.chooseSlot(...choosers()));
     const Button2Click = () => {
-      if (shown(M.store(editTexts(), ...choosers())).report) saveCatalogue(M, db);
+      if (showOutcome(core.store(editTexts(), ...choosers())).report) saveCatalogue(core, db);
     };
     const grup_SEChange = () => {
-      if (shown(M.applyGroup(editTexts(), ...choosers())).report) saveCatalogue(M, db);
+      if (showOutcome(core.applyGroup(editTexts(), ...choosers())).report) {
+        saveCatalogue(core, db);
+      }
     };
     const Button1Click = () => grup_SEChange();
 
-    const slotChooser = new SpinEdit(M, 'SpinEdit1', 1, 40, SpinEdit1Change); // 90 once activated
-    const groupChooser = new SpinEdit(M, 'grup_SE', 1, M.groupCount, grup_SEChange);
+    const slotChooser = new SpinEdit(
+      core,
+      'SpinEdit1',
+      1,
+      core.slotChooserMaximumBeforeActivation,
+      SpinEdit1Change,
+    );
+    const groupChooser = new SpinEdit(core, 'grup_SE', 1, core.groupCount, grup_SEChange);
     $('Button2').addEventListener('click', Button2Click);
     $('Button1').addEventListener('click', Button1Click);
     $('BitBtn1').addEventListener('click', closeWindow);
     $('CloseBox').addEventListener('click', closeWindow);
 
-    // The catalogue as stored, or the built-in table.
-    const stored = await readStored(db);
-    const start = M.startWith(stored);
+    // The choosers as the window's creation sets them.
+    const resetChoosers = () => {
+      slotChooser.reset('1');
+      slotChooser.maximum = core.slotChooserMaximumBeforeActivation;
+      groupChooser.reset('1');
+    };
+    return { FormActivate, resetChoosers };
+  }
+
+  // The core starts on the catalogue as stored, or on the built-in table when
+  // none is stored, the stored one is refused, or the storage fails; the
+  // status line says where the catalogue lives and, without storage, why.
+  async function startOnStoredCatalogue(core, storage) {
+    const stored = storage.db ? await readStored(storage.db) : { image: null, failure: '' };
+    const start = core.startWith(stored.image);
     if ('error' in start) {
-      M.startWith(null);
+      core.startWith(null);
       showBox(start.error);
     }
-    status(
-      db
-        ? 'Каталог хранится в этом браузере и сохраняется после каждой записи в слот.'
-        : 'Браузер не дает хранилища: каталог живет, пока открыта страница.',
-    );
+    if (!storage.db) {
+      status(
+        'Браузер не дает хранилища: ' +
+          storage.failure +
+          '. Каталог живет, пока открыта страница.',
+      );
+    } else if (stored.failure) {
+      status(
+        'Каталог не удалось прочитать из браузера: ' +
+          stored.failure +
+          '. Начат встроенный каталог; записи в слоты сохраняются.',
+      );
+    } else {
+      status('Каталог хранится в этом браузере и сохраняется после каждой записи в слот.');
+    }
+  }
 
-    // Open: the file's catalogue replaces the page's, as if the program had
-    // started on it; one that holds fewer than 90 whole records changes nothing.
+  // Open: the file's catalogue replaces the page's, as if the program had
+  // started on it; one that holds fewer than 90 whole records changes nothing.
+  // The two downloads: the catalogue and its export, as the desktop writes them.
+  function wireFiles(core, db, form) {
     $('OpenTex').addEventListener('click', () => $('OpenFile').click());
     $('OpenFile').addEventListener('change', async () => {
       const file = $('OpenFile').files[0];
       $('OpenFile').value = '';
       if (!file) return;
-      const opened = M.startOn(new Uint8Array(await file.arrayBuffer()), file.name);
+      const opened = core.startOn(new Uint8Array(await file.arrayBuffer()), file.name);
       if ('error' in opened) {
         showBox(opened.error);
         return;
       }
-      replaceCatalogue(M, db);
-      slotChooser.reset('1');
-      slotChooser.maximum = 40;
-      groupChooser.reset('1');
-      FormActivate();
+      replaceCatalogue(core, db);
+      form.resetChoosers();
+      form.FormActivate();
     });
-    $('SaveTex').addEventListener('click', () => download('DVI.Tex', M.catalogueImage()));
-    $('SavePas').addEventListener('click', () => download('diz0.PAS', M.sourceTable()));
+    $('SaveTex').addEventListener('click', () => download('DVI.Tex', core.catalogueImage()));
+    $('SavePas').addEventListener('click', () => download('diz0.PAS', core.sourceTable()));
+  }
 
-    FormActivate();
+  async function main() {
+    placeLabels();
+    const [core, storage] = await Promise.all([createDizModule(), openStorage()]);
+    setUpCore(core);
+    const form = wireWindow(core, storage.db);
+    await startOnStoredCatalogue(core, storage);
+    wireFiles(core, storage.db, form);
+    form.FormActivate();
     $('Memo1').focus();
     performance.mark('diz-ready');
     page.readyAt = performance.now();

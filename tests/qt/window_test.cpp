@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -26,6 +27,8 @@
 #include "catalogue/export.h"
 #include "qt/maindiz.h"
 #include "qt/program.h"
+#include "qt/qt_text.h"
+#include "report/form_design.h"
 #include "tests/child_process.h"
 #include "tests/qt/typing.h"
 #include "tests/temp_dir.h"
@@ -74,44 +77,99 @@ class Window : public testing::Test {
   std::vector<Box> boxes;
 };
 
-TEST_F(Window, DesignPlacesAndTexts) {
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("Расчет времени судового дизеля"));
+QRect ToQRect(const Place& p) {
+  return QRect(p.left, p.top, p.width, p.height);
+}
+
+// The window is built from the design's table (report/form_design.h): every
+// control of it, found by its name, stands at its place with its texts, limits
+// and tab stop.
+TEST_F(Window, DesignPlacesTextsAndTabOrderAreTheTables) {
+  const FormDesign& design = kMaindizForm;
+  EXPECT_EQ(form->windowTitle(), ToQt(design.caption));
+  EXPECT_EQ(form->font().family(), ToQt(design.font_name));
+  EXPECT_EQ(form->font().pointSize(), design.font_points);
   // The program's own icon, the gauge: a red needle and scale on a light face.
   const QImage icon = form->windowIcon().pixmap(128, 128).toImage();
   ASSERT_EQ(icon.size(), QSize(128, 128));
   EXPECT_EQ(icon.pixelColor(60, 52).name(), QStringLiteral("#f4f1e8"));
   EXPECT_EQ(icon.pixelColor(70, 58).name(), QStringLiteral("#c8102e"));
-  EXPECT_EQ(form->frameGeometry().size(), QSize(812, 460));
-  EXPECT_EQ(form->Memo1->geometry(), QRect(8, 8, 561, 401));
-  EXPECT_EQ(form->BitBtn1->geometry(), QRect(592, 352, 75, 25));
-  EXPECT_EQ(form->BitBtn1->text(), QStringLiteral("&Close"));
-  EXPECT_EQ(form->nn_LabeledEdit->geometry(), QRect(608, 24, 121, 21));
-  EXPECT_EQ(form->nn_LabeledEdit->label()->geometry().topLeft(), QPoint(608, 8));
-  EXPECT_EQ(form->nn_LabeledEdit->label()->text(), QStringLiteral("'Число оборотов в мин "));
-  EXPECT_EQ(form->pol_LabeledEdit->geometry(), QRect(608, 232, 121, 21));
-  EXPECT_EQ(form->Button2->geometry(), QRect(656, 256, 75, 25));
-  EXPECT_EQ(form->SpinEdit1->geometry(), QRect(608, 256, 33, 22));
-  EXPECT_EQ(form->nazv_LabeledEdit->geometry(), QRect(608, 296, 121, 21));
-  EXPECT_EQ(form->Label3->pos(), QPoint(608, 320));
-  EXPECT_EQ(form->grup_SE->geometry(), QRect(712, 320, 17, 22));
-  EXPECT_EQ(form->Button1->geometry(), QRect(672, 352, 75, 25));
-  EXPECT_EQ(form->Button1->text(), QStringLiteral("Нулевой расчет"));
-  EXPECT_EQ(form->SpinEdit1->maximum(), 90);
+  EXPECT_EQ(form->frameGeometry().size(), QSize(design.outer.width, design.outer.height));
 
-  // Tab order from the memo through every control but Label3.
-  QWidget* expected[] = {form->BitBtn1,          form->nn_LabeledEdit, form->kvt_LabeledEdit,
-                         form->dd_LabeledEdit,   form->ss_LabeledEdit, form->mat_LabeledEdit,
-                         form->pol_LabeledEdit,  form->Button2,        form->SpinEdit1,
-                         form->nazv_LabeledEdit, form->grup_SE,        form->Button1};
-  QWidget* w = form->Memo1;
-  for (QWidget* next : expected) {
+  // The texts at creation, before activation and the first report replace them.
+  const TmaindizForm fresh;
+  auto check_places = [&design](const TmaindizForm& window) {
+    for (const FormControl& c : design.controls) {
+      SCOPED_TRACE(std::string(c.name));
+      const auto* w = window.findChild<QWidget*>(ToQt(c.name));
+      ASSERT_NE(w, nullptr);
+      if (c.kind == ControlKind::kStaticText) {
+        EXPECT_EQ(w->pos(), ToQRect(c.place).topLeft());  // its size follows its text
+      } else {
+        EXPECT_EQ(w->geometry(), ToQRect(c.place));
+      }
+    }
+  };
+  check_places(*form);
+  check_places(fresh);
+  for (const FormControl& c : design.controls) {
+    SCOPED_TRACE(std::string(c.name));
+    const QString text = ToQt(c.text);
+    switch (c.kind) {
+      case ControlKind::kMemo:
+        EXPECT_EQ(fresh.findChild<QPlainTextEdit*>(ToQt(c.name))->toPlainText(), text);
+        break;
+      case ControlKind::kCloseButton:
+      case ControlKind::kButton:
+        EXPECT_EQ(form->findChild<QPushButton*>(ToQt(c.name))->text(), text);
+        break;
+      case ControlKind::kLabeledEdit: {
+        const auto* edit = form->findChild<LabeledEdit*>(ToQt(c.name));
+        const QRect label = edit->label()->geometry();
+        EXPECT_EQ(edit->label()->text(), text);
+        EXPECT_EQ(fresh.findChild<LabeledEdit*>(ToQt(c.name))->text(), QString());
+        // Left edges aligned, the gap between; one line high unless it wraps.
+        const QRect one_line = ToQRect(design.LabelPlace(c));
+        EXPECT_EQ(label.left(), one_line.left());
+        EXPECT_EQ(label.bottom(), one_line.bottom());
+        if (!c.wraps) {
+          EXPECT_EQ(label.height(), one_line.height());
+        }
+        break;
+      }
+      case ControlKind::kSpinEdit: {
+        const auto* spin = fresh.findChild<SpinEdit*>(ToQt(c.name));
+        EXPECT_EQ(spin->text(), text);
+        EXPECT_EQ(spin->minimum(), c.minimum);
+        EXPECT_EQ(spin->maximum(), c.maximum);
+        break;
+      }
+      case ControlKind::kStaticText:
+        EXPECT_EQ(fresh.findChild<QLabel*>(ToQt(c.name))->text(), text);
+        break;
+    }
+  }
+  // Activation raises the slot chooser's maximum to the number of slots.
+  EXPECT_EQ(form->SpinEdit1->maximum(), SAM40);
+
+  // Tab order: from the first tab stop through every other by its number.
+  std::vector<const FormControl*> stops;
+  for (const FormControl& c : design.controls) {
+    if (c.tab_order != kNoTabStop) stops.push_back(&c);
+  }
+  std::sort(stops.begin(), stops.end(),
+            [](const FormControl* a, const FormControl* b) { return a->tab_order < b->tab_order; });
+  QWidget* w = form->findChild<QWidget*>(ToQt(stops.front()->name));
+  EXPECT_EQ(form->focusWidget(), w);  // the first tab stop has the focus
+  for (std::size_t i = 1; i < stops.size(); ++i) {
     w = w->nextInFocusChain();
     while (w->focusPolicy() == Qt::NoFocus || !w->isVisible()) w = w->nextInFocusChain();
-    EXPECT_EQ(w, next);
+    EXPECT_EQ(w->objectName(), ToQt(stops[i]->name));
   }
 
+  // The controls keep their places when the window is resized.
   form->resize(1000, 700);
-  EXPECT_EQ(form->Button1->geometry(), QRect(672, 352, 75, 25));
+  check_places(*form);
 }
 
 TEST_F(Window, FirstReportOfTheBuiltinCatalogueIsAtLoadZero) {

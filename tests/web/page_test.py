@@ -6,7 +6,8 @@
 --page is the folder the page is served from (index.html beside diz.js and
 diz.wasm); --desktop the native build, whose diztable and
 tests/qt/window_replay give what the desktop program computes and writes
-for the same catalogue and the same steps. The page is served by Python's
+for the same catalogue and the same steps, and whose tests/form_design_json
+the window's design that the page follows. The page is served by Python's
 http.server on a free port of 127.0.0.1; every test starts from an empty
 browser storage. The speed and size figures are printed.
 """
@@ -15,6 +16,7 @@ import argparse
 import functools
 import gzip
 import http.server
+import json
 import os
 import statistics
 import struct
@@ -108,10 +110,17 @@ def replay_on_desktop(steps, folder):
     the texts of the error boxes it showed."""
     script = "".join(" ".join(step) + "\n" for step in steps)
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C")
-    run = subprocess.run([desktop("tests", "window", "window_replay")], input=script.encode(),
+    run = subprocess.run([desktop("tests", "qt", "window_replay")], input=script.encode(),
                          cwd=folder, env=env, capture_output=True, timeout=60, check=True)
     return [line[len("box: "):] for line in run.stdout.decode().splitlines()
             if line.startswith("box: ")]
+
+
+def form_design():
+    """The window's design table as the desktop build prints it."""
+    run = subprocess.run([desktop("tests", "form_design_json")], capture_output=True,
+                         timeout=60, check=True)
+    return json.loads(run.stdout.decode())
 
 
 def read(path):
@@ -226,50 +235,62 @@ class Page(unittest.TestCase):
         self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "Memo1")
 
     def test_design_places_captions_and_tab_order(self):
+        """The page against the window's design table, as the desktop build
+        prints it (report/form_design.h): every control at its place with its
+        texts, each label above its edit, the tab order."""
+        design = form_design()
         self.open_page()
+        self.assertEqual(self.driver.title, design["caption"])
+        self.assertEqual(self.el("form").find_element(By.CLASS_NAME, "caption-text").text,
+                         design["caption"])
+        outer = self.el("form").size
+        self.assertEqual([outer["width"], outer["height"]], design["outer"][2:])
+        controls = design["controls"]
+        self.assertEqual(len(controls), 14)
+        # A spin edit's place is that of the box holding its field and buttons;
+        # the static text's size follows its text.
+        boxes = [c["name"] + "_box" if c["kind"] == "spin_edit" else c["name"] for c in controls]
         geometry = self.driver.execute_script("""
             const client = document.getElementById('client').getBoundingClientRect();
-            const out = {};
-            for (const id of arguments[0]) {
+            return arguments[0].map((id) => {
               const r = document.getElementById(id).getBoundingClientRect();
-              out[id] = [r.left - client.left, r.top - client.top, r.width, r.height];
-            }
-            return out;""", ["Memo1", "BitBtn1", "nn_LabeledEdit", "pol_LabeledEdit", "Button2",
-                             "SpinEdit1_box", "nazv_LabeledEdit", "grup_SE_box", "Button1"])
-        self.assertEqual(geometry, {
-            "Memo1": [8, 8, 561, 401], "BitBtn1": [592, 352, 75, 25],
-            "nn_LabeledEdit": [608, 24, 121, 21], "pol_LabeledEdit": [608, 232, 121, 21],
-            "Button2": [656, 256, 75, 25], "SpinEdit1_box": [608, 256, 33, 22],
-            "nazv_LabeledEdit": [608, 296, 121, 21], "grup_SE_box": [712, 320, 17, 22],
-            "Button1": [672, 352, 75, 25]})
-        label3 = self.el("Label3").location
-        client = self.el("client").location
-        self.assertEqual((label3["x"] - client["x"], label3["y"] - client["y"]), (608, 320))
-        outer = self.el("form").size
-        self.assertEqual((outer["width"], outer["height"]), (812, 460))
-        # Each caption exactly, trailing blanks included, 3 pixels above its edit.
+              return [r.left - client.left, r.top - client.top, r.width, r.height];
+            });""", boxes)
+        for control, place in zip(controls, geometry):
+            with self.subTest(control=control["name"]):
+                if control["kind"] == "static_text":
+                    self.assertEqual(place[:2], control["place"][:2])
+                else:
+                    self.assertEqual(place, control["place"])
+        # Each caption exactly, trailing blanks included, above its edit with
+        # the gap between and the left edges aligned.
         captions = self.driver.execute_script("""
             return [...document.querySelectorAll('.edit-label')].map((l) => {
               const edit = document.getElementById(l.htmlFor).getBoundingClientRect();
               const r = l.getBoundingClientRect();
               return [l.htmlFor, l.textContent, edit.top - r.bottom, r.left - edit.left];
             });""")
-        self.assertEqual(captions, [
-            ["nn_LabeledEdit", "'Число оборотов в мин ", 3, 0],
-            ["kvt_LabeledEdit", "Мощность (КВТ на цилиндр)", 3, 0],
-            ["dd_LabeledEdit", "Диаметр (см)", 3, 0],
-            ["ss_LabeledEdit", "Ход поршня(см)", 3, 0],
-            ["mat_LabeledEdit", "Вид материала(0- чугун,1-сулумин)", 3, 0],
-            ["pol_LabeledEdit", "число полостей цилиндров ", 3, 0],
-            ["nazv_LabeledEdit", "НАЗВАНИЕ ДВИГАТЕЛЯ", 3, 0]])
-        self.assertEqual(self.el("Button2").text, "Изменения")
-        self.assertEqual(self.el("Button1").text.replace("\n", " "), "Нулевой расчет")
-        self.assertEqual(self.el("BitBtn1").text, "Close")
-        self.assertEqual(self.el("BitBtn1").get_attribute("accesskey"), "c")
-        # Tab order from the memo through every control but Label3.
-        order = ["Memo1", "BitBtn1"] + EDITS[:6] + ["Button2", "SpinEdit1", "nazv_LabeledEdit",
-                                                    "grup_SE", "Button1"]
-        self.driver.execute_script("document.getElementById('Memo1').focus()")
+        self.assertEqual(captions, [[c["name"], c["text"], design["label_gap"], 0]
+                                    for c in controls if c["kind"] == "labeled_edit"])
+        for control in controls:
+            with self.subTest(control=control["name"]):
+                element = self.el(control["name"])
+                if control["kind"] == "button":
+                    self.assertEqual(element.text.replace("\n", " "), control["text"])
+                elif control["kind"] == "close_button":
+                    # "&Close": the letter after "&" underlined and the access key.
+                    key = control["text"].index("&") + 1
+                    self.assertEqual(element.text, control["text"].replace("&", ""))
+                    self.assertEqual(element.find_element(By.TAG_NAME, "u").text,
+                                     control["text"][key])
+                    self.assertEqual(element.get_attribute("accesskey"),
+                                     control["text"][key].lower())
+                elif control["kind"] == "spin_edit":
+                    self.assertEqual(element.get_attribute("value"), control["text"])
+        # Tab order from the first tab stop through every other by its number.
+        order = [c["name"] for c in sorted(controls, key=lambda c: c["tab_order"])
+                 if c["tab_order"] >= 0]
+        self.driver.execute_script("document.getElementById(arguments[0]).focus()", order[0])
         for expected in order[1:]:
             self.driver.switch_to.active_element.send_keys(Keys.TAB)
             self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), expected)
@@ -375,6 +396,45 @@ class Page(unittest.TestCase):
         for slot, stroke in [("3", "170"), ("5", "190")]:
             self.type("SpinEdit1", slot)
             self.assertEqual(self.line(7), "Ход поршня(см) " + stroke)
+
+    def test_a_storage_that_fails_is_named_and_the_page_works_from_memory(self):
+        # indexedDB.open failing as browsers fail it: thrown at once (a
+        # security setting), an error event on its request (the quota), a
+        # request blocked by another tab.
+        cases = [
+            ("throw new DOMException('Access to storage is denied.', 'SecurityError');",
+             ["запрещено настройками безопасности браузера",
+              "SecurityError: Access to storage is denied"]),
+            ("""const request = {};
+                setTimeout(() => {
+                  request.error = new DOMException('No room left.', 'QuotaExceededError');
+                  request.onerror();
+                });
+                return request;""",
+             ["квота хранилища исчерпана", "QuotaExceededError: No room left"]),
+            ("const request = {}; setTimeout(() => request.onblocked()); return request;",
+             ["другая вкладка страницы держит хранилище"]),
+        ]
+        for failing_open, reason in cases:
+            with self.subTest(reason[0]):
+                script = self.driver.execute_cdp_cmd(
+                    "Page.addScriptToEvaluateOnNewDocument",
+                    {"source": "IDBFactory.prototype.open = function () {%s};" % failing_open})
+                try:
+                    self.open_page()
+                finally:
+                    self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                                {"identifier": script["identifier"]})
+                status = self.el("Status").text
+                for words in reason + ["Каталог живет, пока открыта страница."]:
+                    self.assertIn(words, status)
+                self.assertEqual(self.lines(), FIRST_REPORT)
+                # A store is kept in memory while the page is open.
+                self.assertEqual(self.take([("type", "ss_LabeledEdit", "170"),
+                                            ("click", "Button2"), ("type", "SpinEdit1", "2"),
+                                            ("type", "SpinEdit1", "1")]), [])
+                self.saved()
+                self.assertEqual(self.line(7), "Ход поршня(см) 170")
 
     def test_opened_catalogue_reports_as_diztable(self):
         work = tempfile.mkdtemp(prefix="diz-open-")

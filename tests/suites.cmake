@@ -1,0 +1,31 @@
+# The Qt-free suites, listed once for every build that runs them: natively
+# (and cross-built) core_tests holds both lists; the browser edition's
+# web_core_tests (web/) only the first, since WebAssembly under node has no
+# operating system to speak of. A new Qt-free test file goes into one of the two.
+
+# Suites that need nothing of the operating system: no files, folders,
+# processes, environment or floating-point environment.
+set(DIZ_OS_FREE_SUITES
+  text/decimal_test.cpp
+  text/numtext_test.cpp
+  catalogue/catalogue_test.cpp
+  model/model_test.cpp
+  report/report_test.cpp
+  report/calculator_test.cpp
+  report/form_design_test.cpp
+)
+
+# Suites that do need it: files and folders, programs started, the
+# floating-point environment.
+set(DIZ_OS_SUITES
+  platform/platform_test.cpp
+  platform/dirs_test.cpp
+  catalogue/catalogue_file_test.cpp
+  catalogue/export_test.cpp
+  catalogue/pascal_text_test.cpp
+  model/extended_test.cpp
+  pascal/fpc_test.cpp
+)
+
+list(TRANSFORM DIZ_OS_FREE_SUITES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
+list(TRANSFORM DIZ_OS_SUITES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
