@@ -24,6 +24,8 @@ fi
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f \
   </dev/null >/dev/null 2>&1
+wineserver -k 2>/dev/null || true  # the next program makes the desktop at that size
+wineserver -w
 (cd "$work" && wine "$ROOT/build-windows/diz.exe" </dev/null >/dev/null 2>&1) &
 sleep 6
 # The window (outer 812 × 460 at 209, 240) with a little of the desktop around it.

@@ -8,8 +8,6 @@
 namespace diz::win32 {
 
 namespace {
-constexpr int kLabelHeight = 13;
-constexpr int kLabelGap = 3;
 
 std::u16string U16(const std::wstring& s) {
   return std::u16string(s.begin(), s.end());
@@ -25,8 +23,8 @@ void LabeledEdit::Create(HWND parent, int id, const wchar_t* caption) {
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
 }
 
-void LabeledEdit::Place(HFONT font, int left, int top, int width, int height, int client_width,
-                        int dpi) {
+void LabeledEdit::Place(HFONT font, int left, int top, int width, int height, int label_height,
+                        int gap, int client_width, int dpi) {
   auto scaled = [dpi](int v) { return MulDiv(v, dpi, 96); };
   SetWindowPos(edit_, nullptr, scaled(left), scaled(top), scaled(width), scaled(height),
                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -37,7 +35,7 @@ void LabeledEdit::Place(HFONT font, int left, int top, int width, int height, in
   GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &natural);
   const int room = std::max(client_width - scaled(left), scaled(width));
   const int w = std::min(static_cast<int>(natural.cx), room);
-  int h = scaled(kLabelHeight);
+  int h = scaled(label_height);
   if (natural.cx > room) {
     RECT r{0, 0, w, 0};
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r,
@@ -46,7 +44,7 @@ void LabeledEdit::Place(HFONT font, int left, int top, int width, int height, in
   }
   SelectObject(dc, old);
   ReleaseDC(label_, dc);
-  SetWindowPos(label_, nullptr, scaled(left), scaled(top) - scaled(kLabelGap) - h, w, h,
+  SetWindowPos(label_, nullptr, scaled(left), scaled(top) - scaled(gap) - h, w, h,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

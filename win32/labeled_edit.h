@@ -6,7 +6,7 @@
 //
 //   LabeledEdit dd;
 //   dd.Create(parent, ControlId(Control::dd_LabeledEdit), L"Диаметр (см)");
-//   dd.Place(font, 608, 104, 121, 21, client_width, 96);  // caption at 608, 88
+//   dd.Place(font, 608, 104, 121, 21, 13, 3, client_width, 96);  // caption at 608, 88
 //   // "84\r\n85" pasted into an empty edit: OnChange leaves "84"
 #pragma once
 
@@ -23,11 +23,12 @@ class LabeledEdit {
   LabeledEdit& operator=(const LabeledEdit&) = delete;
 
   void Create(HWND parent, int id, const wchar_t* caption);
-  // Places the edit, and its caption above it: left edges aligned, 3 pixels
-  // (at 96 dpi) between them, 13 high. A caption wider than the room from its
+  // Places the edit, and its caption above it: left edges aligned, gap pixels
+  // between them, label_height high. A caption wider than the room from its
   // left edge to the client area's right edge wraps and grows upwards.
-  // Coordinates at 96 dpi, scaled to dpi here.
-  void Place(HFONT font, int left, int top, int width, int height, int client_width, int dpi);
+  // Coordinates at 96 dpi, scaled to dpi here; client_width at dpi.
+  void Place(HFONT font, int left, int top, int width, int height, int label_height, int gap,
+             int client_width, int dpi);
 
   // After every change of the edit's text: the part that came in keeps its first line.
   void OnChange();

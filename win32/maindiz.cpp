@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "catalogue/record.h"
-#include "report/groups.h"
+#include "report/form_design.h"
 #include "report/messages.h"
 #include "text/numtext.h"
 #include "win32/window_text.h"
@@ -18,44 +18,23 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"TmaindizForm";
 constexpr UINT kActivateMessage = WM_APP + 1;
-constexpr int kOuterWidth = 812;
-constexpr int kOuterHeight = 460;
 constexpr int kIconResource = 1;
-
-// The design at 96 dpi: each control's place and size in the client area.
-struct Place {
-  Control control;
-  int left, top, width, height;
-};
-constexpr Place kPlaces[] = {
-    {Control::Memo1, 8, 8, 561, 401},
-    {Control::BitBtn1, 592, 352, 75, 25},
-    {Control::nn_LabeledEdit, 608, 24, 121, 21},
-    {Control::kvt_LabeledEdit, 608, 64, 121, 21},
-    {Control::dd_LabeledEdit, 608, 104, 121, 21},
-    {Control::ss_LabeledEdit, 608, 144, 121, 21},
-    {Control::mat_LabeledEdit, 608, 192, 121, 21},
-    {Control::pol_LabeledEdit, 608, 232, 121, 21},
-    {Control::Button2, 656, 256, 75, 25},
-    {Control::SpinEdit1, 608, 256, 33, 22},
-    {Control::nazv_LabeledEdit, 608, 296, 121, 21},
-    {Control::Label3, 608, 320, 32, 13},
-    {Control::grup_SE, 712, 320, 17, 22},
-    {Control::Button1, 672, 352, 75, 25},
-};
+constexpr const FormDesign& kForm = kMaindizForm;
 
 HMENU IdOf(Control c) {
   return reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(c)));
 }
 
-// "MS Sans Serif" at 8 points for dpi; Windows puts a like font where it lacks it.
+// The design's font ("MS Sans Serif" 8) for dpi; Windows puts a like font
+// where it lacks it.
 HFONT MakeFont(int dpi) {
   LOGFONTW lf{};
-  lf.lfHeight = -MulDiv(8, dpi, 72);
+  lf.lfHeight = -MulDiv(kForm.font_points, dpi, 72);
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-  wcscpy(lf.lfFaceName, L"MS Sans Serif");
+  const std::wstring face = Wide(kForm.font_name);
+  wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   return CreateFontIndirectW(&lf);
 }
 
@@ -128,8 +107,8 @@ TmaindizForm::TmaindizForm(HINSTANCE instance, std::wstring program_path, Calcul
     : instance_(instance),
       program_path_(std::move(program_path)),
       calc_(calc),
-      SpinEdit1(1, 40),  // the maximum becomes 90 on activation
-      grup_SE(1, kGroupCount) {}
+      SpinEdit1(DesignOf(Control::SpinEdit1).minimum, DesignOf(Control::SpinEdit1).maximum),
+      grup_SE(DesignOf(Control::grup_SE).minimum, DesignOf(Control::grup_SE).maximum) {}
 
 TmaindizForm::~TmaindizForm() {
   if (hwnd_) DestroyWindow(hwnd_);
@@ -154,12 +133,14 @@ HWND TmaindizForm::Create(int show) {
     return RegisterClassExW(&wc) != 0;
   }();
   if (!registered) return nullptr;
-  CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, kWindowCaption, WS_OVERLAPPEDWINDOW, 209, 240,
-                  kOuterWidth, kOuterHeight, nullptr, nullptr, instance_, this);
+  const Place outer = kForm.outer;
+  CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, Wide(kForm.caption).c_str(), WS_OVERLAPPEDWINDOW,
+                  outer.left, outer.top, outer.width, outer.height, nullptr, nullptr, instance_,
+                  this);
   if (!hwnd_) return nullptr;
   const int dpi = static_cast<int>(GetDpiForWindow(hwnd_));
   Layout(dpi > 0 ? dpi : 96);
-  SetWindowPos(hwnd_, nullptr, 0, 0, MulDiv(kOuterWidth, dpi_, 96), MulDiv(kOuterHeight, dpi_, 96),
+  SetWindowPos(hwnd_, nullptr, 0, 0, MulDiv(outer.width, dpi_, 96), MulDiv(outer.height, dpi_, 96),
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   ShowWindow(hwnd_, show);
   UpdateWindow(hwnd_);
@@ -249,33 +230,67 @@ LRESULT TmaindizForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void TmaindizForm::CreateControls() {
-  // In the tab order; each caption right before its edit, so that a screen
-  // reader names the edit by it.
+  // In the design's order, which is its tab order (Label3, no tab stop,
+  // between two that are); each caption right before its edit, so that a
+  // screen reader names the edit by it.
   const DWORD child = WS_CHILD | WS_VISIBLE;
-  Memo1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"Memo1",
-                          child | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN, 0, 0, 0, 0, hwnd_,
-                          IdOf(Control::Memo1), instance_, nullptr);
-  SetWindowSubclass(Memo1, MemoProc, 1, 0);
-  BitBtn1 = CreateWindowExW(0, L"BUTTON", L"&Close", child | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-                            hwnd_, IdOf(Control::BitBtn1), instance_, nullptr);
-  nn_LabeledEdit.Create(hwnd_, ControlId(Control::nn_LabeledEdit), L"'Число оборотов в мин ");
-  kvt_LabeledEdit.Create(hwnd_, ControlId(Control::kvt_LabeledEdit), L"Мощность (КВТ на цилиндр)");
-  dd_LabeledEdit.Create(hwnd_, ControlId(Control::dd_LabeledEdit), L"Диаметр (см)");
-  ss_LabeledEdit.Create(hwnd_, ControlId(Control::ss_LabeledEdit), L"Ход поршня(см)");
-  mat_LabeledEdit.Create(hwnd_, ControlId(Control::mat_LabeledEdit),
-                         L"Вид материала(0- чугун,1-сулумин)");
-  pol_LabeledEdit.Create(hwnd_, ControlId(Control::pol_LabeledEdit), L"число полостей цилиндров ");
-  Button2 = CreateWindowExW(0, L"BUTTON", L"Изменения", child | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0,
-                            0, hwnd_, IdOf(Control::Button2), instance_, nullptr);
-  SpinEdit1.Create(hwnd_, ControlId(Control::SpinEdit1), UpDownId(Control::SpinEdit1), L"1");
-  nazv_LabeledEdit.Create(hwnd_, ControlId(Control::nazv_LabeledEdit), L"НАЗВАНИЕ ДВИГАТЕЛЯ");
-  Label3 = CreateWindowExW(0, L"STATIC", L"Label3", child | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
-                           hwnd_, IdOf(Control::Label3), instance_, nullptr);
-  grup_SE.Create(hwnd_, ControlId(Control::grup_SE), UpDownId(Control::grup_SE), L"1");
-  Button1 = CreateWindowExW(0, L"BUTTON", L"Нулевой расчет",
-                            child | WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, 0, 0, 0, 0, hwnd_,
-                            IdOf(Control::Button1), instance_, nullptr);
+  for (std::size_t i = 0; i < kForm.controls.size(); ++i) {
+    const FormControl& design = kForm.controls[i];
+    const auto control = static_cast<Control>(i);
+    const int id = ControlId(control);
+    const std::wstring text = Wide(design.text);
+    auto make = [&](const wchar_t* window_class, DWORD style, DWORD ex_style = 0) {
+      return CreateWindowExW(ex_style, window_class, text.c_str(), child | style, 0, 0, 0, 0, hwnd_,
+                             IdOf(control), instance_, nullptr);
+    };
+    const DWORD tab_stop = design.tab_order == kNoTabStop ? 0 : WS_TABSTOP;
+    const DWORD wraps = design.wraps ? BS_MULTILINE : 0;
+    switch (design.kind) {
+      case ControlKind::kMemo:
+        Memo1 = make(L"EDIT", tab_stop | ES_MULTILINE | ES_WANTRETURN, WS_EX_CLIENTEDGE);
+        SetWindowSubclass(Memo1, MemoProc, 1, 0);
+        break;
+      case ControlKind::kCloseButton:
+        BitBtn1 = make(L"BUTTON", tab_stop | BS_PUSHBUTTON);
+        break;
+      case ControlKind::kButton:
+        (control == Control::Button2 ? Button2 : Button1) =
+            make(L"BUTTON", tab_stop | BS_PUSHBUTTON | wraps);
+        break;
+      case ControlKind::kLabeledEdit:
+        Edit(control)->Create(hwnd_, id, text.c_str());
+        break;
+      case ControlKind::kSpinEdit:
+        (control == Control::SpinEdit1 ? SpinEdit1 : grup_SE)
+            .Create(hwnd_, id, UpDownId(control), text.c_str());
+        break;
+      case ControlKind::kStaticText:
+        Label3 = make(L"STATIC", SS_LEFT | SS_NOPREFIX);
+        break;
+    }
+  }
   ready_ = true;
+}
+
+LabeledEdit* TmaindizForm::Edit(Control c) {
+  switch (c) {
+    case Control::nn_LabeledEdit:
+      return &nn_LabeledEdit;
+    case Control::kvt_LabeledEdit:
+      return &kvt_LabeledEdit;
+    case Control::dd_LabeledEdit:
+      return &dd_LabeledEdit;
+    case Control::ss_LabeledEdit:
+      return &ss_LabeledEdit;
+    case Control::mat_LabeledEdit:
+      return &mat_LabeledEdit;
+    case Control::pol_LabeledEdit:
+      return &pol_LabeledEdit;
+    case Control::nazv_LabeledEdit:
+      return &nazv_LabeledEdit;
+    default:
+      return nullptr;
+  }
 }
 
 void TmaindizForm::Layout(int dpi) {
@@ -325,46 +340,29 @@ void TmaindizForm::Layout(int dpi) {
   SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_big_));
   SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_small_));
 
-  // The client width the design assumes (the outer width less a usual frame),
-  // for the captions that wrap.
-  const int client_width = MulDiv(kOuterWidth - 16, dpi, 96);
+  // The client width the design assumes, for the captions that wrap.
+  const int client_width = MulDiv(kForm.UsualClientArea().width, dpi, 96);
   auto scaled = [dpi](int v) { return MulDiv(v, dpi, 96); };
-  for (const Place& p : kPlaces) {
-    switch (p.control) {
-      case Control::nn_LabeledEdit:
-      case Control::kvt_LabeledEdit:
-      case Control::dd_LabeledEdit:
-      case Control::ss_LabeledEdit:
-      case Control::mat_LabeledEdit:
-      case Control::pol_LabeledEdit:
-      case Control::nazv_LabeledEdit: {
-        LabeledEdit* edits[] = {&nn_LabeledEdit,  &kvt_LabeledEdit, &dd_LabeledEdit,
-                                &ss_LabeledEdit,  &mat_LabeledEdit, &pol_LabeledEdit,
-                                &nazv_LabeledEdit};
-        for (LabeledEdit* e : edits) {
-          if (GetDlgCtrlID(e->edit()) == ControlId(p.control)) {
-            e->Place(font_, p.left, p.top, p.width, p.height, client_width, dpi);
-          }
-        }
+  for (std::size_t i = 0; i < kForm.controls.size(); ++i) {
+    const Place p = kForm.controls[i].place;
+    const auto control = static_cast<Control>(i);
+    switch (kForm.controls[i].kind) {
+      case ControlKind::kLabeledEdit: {
+        const Place label = kForm.LabelPlace(kForm.controls[i]);
+        Edit(control)->Place(font_, p.left, p.top, p.width, p.height, label.height,
+                             p.top - label.bottom(), client_width, dpi);
         break;
       }
-      case Control::SpinEdit1:
-      case Control::grup_SE:
-        (p.control == Control::SpinEdit1 ? SpinEdit1 : grup_SE)
+      case ControlKind::kSpinEdit:
+        (control == Control::SpinEdit1 ? SpinEdit1 : grup_SE)
             .Place(scaled(p.left), scaled(p.top), scaled(p.width), scaled(p.height));
         break;
-      case Control::Label3:
-        SetWindowPos(Label3, nullptr, scaled(p.left), scaled(p.top), scaled(p.width),
-                     scaled(p.height), SWP_NOZORDER | SWP_NOACTIVATE);
-        FitLabel3();
-        ShowWindow(Label3, SW_SHOWNA);
-        break;
       default:
-        SetWindowPos(GetDlgItem(hwnd_, ControlId(p.control)), nullptr, scaled(p.left),
-                     scaled(p.top), scaled(p.width), scaled(p.height),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(GetDlgItem(hwnd_, ControlId(control)), nullptr, scaled(p.left), scaled(p.top),
+                     scaled(p.width), scaled(p.height), SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
+  FitLabel3();
 }
 
 void TmaindizForm::OnCommand(int id, int code) {
@@ -385,9 +383,9 @@ void TmaindizForm::OnCommand(int id, int code) {
   } else if (is(Control::grup_SE)) {
     Guarded(&TmaindizForm::grup_SEChange);
   } else {
-    for (LabeledEdit* e : {&nn_LabeledEdit, &kvt_LabeledEdit, &dd_LabeledEdit, &ss_LabeledEdit,
-                           &mat_LabeledEdit, &pol_LabeledEdit, &nazv_LabeledEdit}) {
-      if (GetDlgCtrlID(e->edit()) == id) e->OnChange();
+    const int index = id - kFirstControlId;
+    if (index >= 0 && index < static_cast<int>(kForm.controls.size())) {
+      if (LabeledEdit* e = Edit(static_cast<Control>(index))) e->OnChange();
     }
   }
 }
@@ -474,7 +472,8 @@ void TmaindizForm::FitLabel3() {
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(dc, old);
   ReleaseDC(Label3, dc);
-  SetWindowPos(Label3, nullptr, 0, 0, size.cx, std::max<int>(size.cy, MulDiv(13, dpi_, 96)),
+  const int height = MulDiv(DesignOf(Control::Label3).place.height, dpi_, 96);
+  SetWindowPos(Label3, nullptr, 0, 0, size.cx, std::max<int>(size.cy, height),
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   // Drawn whole again: the text was drawn at the old size when it was set.
   InvalidateRect(Label3, nullptr, TRUE);

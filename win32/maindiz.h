@@ -15,6 +15,8 @@
 //                                             // from the event loop (FormActivate)
 //   ... GetMessage / IsDialogMessage / DispatchMessage until WM_QUIT ...
 //
+// The form is built from the design (report/form_design.h): caption, place
+// and size, font, each control's kind, place, text, limits and tab order.
 // Places and sizes are those of the design at 96 dpi, scaled to the window's
 // DPI (the program is per-monitor DPI aware), again when WM_DPICHANGED moves
 // the window to another scale. The decimal separator follows the user's
@@ -59,6 +61,7 @@ class TmaindizForm {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void CreateControls();
+  LabeledEdit* Edit(Control c);  // the labelled edit c, or nullptr
   void Layout(int dpi);
   void OnCommand(int id, int code);
 

@@ -24,8 +24,10 @@ void SpinEdit::Create(HWND parent, int id, int updown_id, const wchar_t* text) {
 
 void SpinEdit::Place(int left, int top, int width, int height) {
   // The up-down control takes its room from the buddy's right end each time
-  // it is given the buddy, so the buddy first gets the whole field again.
-  SetWindowPos(edit_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  // it is given the buddy, so the buddy first gets the whole field again,
+  // and the width of the buddy's border more, which the arrows lie over.
+  const int border = GetSystemMetrics(SM_CXEDGE);
+  SetWindowPos(edit_, nullptr, left, top, width + border, height, SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageW(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit_), 0);
 }
 

@@ -40,6 +40,10 @@ fi
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1800x1100 /f \
   </dev/null >/dev/null 2>&1
+# The desktop is made by the server's first program: ended here, so that the
+# next one makes it at this size.
+wineserver -k 2>/dev/null || true
+wineserver -w
 
 mkdir -p "$work/replay"
 cp "$steps" "$work/replay/steps.txt"

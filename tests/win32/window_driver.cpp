@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "platform/win32_text.h"
+#include "report/form_design.h"
+#include "text/cp1251.h"
 
 namespace diz::testing_support {
 
@@ -59,6 +61,10 @@ BOOL CALLBACK MatchBox(HWND hwnd, LPARAM param) {
 
 }  // namespace
 
+std::wstring WindowCaption() {
+  return os::win32::Utf16(Cp1251ToUtf8(kMaindizForm.caption));
+}
+
 HWND FindWindowOf(DWORD pid, const wchar_t* caption, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
@@ -103,7 +109,7 @@ WindowDriver::WindowDriver(const std::string& exe, const std::vector<std::string
     failure_ = child_.start_failure();
     return;
   }
-  window_ = FindWindowOf(child_.pid(), win32::kWindowCaption, 30s);
+  window_ = FindWindowOf(child_.pid(), WindowCaption().c_str(), 30s);
   if (!window_) {
     failure_ = "no window captioned with the program's caption within 30 s";
     return;

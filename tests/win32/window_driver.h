@@ -92,6 +92,9 @@ class WindowDriver {
   std::string failure_;
 };
 
+// The window's caption as the design gives it, in UTF-16.
+std::wstring WindowCaption();
+
 // The box open on a thread, if any: a dialog of the system's kind.
 HWND FindBox(DWORD thread);
 Box ReadBox(HWND box);

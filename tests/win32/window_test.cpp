@@ -10,6 +10,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -19,6 +20,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "platform/win32_text.h"
+#include "report/form_design.h"
 #include "tests/temp_dir.h"
 #include "tests/win32/window_driver.h"
 
@@ -250,7 +252,7 @@ TEST(Start, ShortCatalogueGivesTheFatalReportAndLeavesTheFile) {
   EXPECT_TRUE(std::regex_match(shown.text, std::regex("Runtime error 217 at [0-9A-F]{8}")))
       << shown.text;
   EXPECT_FALSE(shown.has_icon);
-  EXPECT_EQ(FindWindowOf(child.pid(), win32::kWindowCaption, std::chrono::milliseconds(0)),
+  EXPECT_EQ(FindWindowOf(child.pid(), WindowCaption().c_str(), std::chrono::milliseconds(0)),
             nullptr);
   SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
   EXPECT_EQ(child.Wait(std::chrono::seconds(30)), 217);
@@ -325,31 +327,64 @@ TEST_P(HighDpi, ScalesTheForm) {
   ASSERT_TRUE(w.found()) << w.failure();
   ASSERT_TRUE(w.WaitForReport());
   auto scaled = [dpi](int v) { return MulDiv(v, dpi, 96); };
-  struct Expected {
-    Control control;
-    int left, top, width, height;
-  };
-  for (const Expected& e :
-       {Expected{Control::Memo1, 8, 8, 561, 401}, Expected{Control::Button2, 656, 256, 75, 25},
-        Expected{Control::nn_LabeledEdit, 608, 24, 121, 21},
-        Expected{Control::Button1, 672, 352, 75, 25}}) {
-    const RECT r = PlaceOf(w.Item(e.control));
-    EXPECT_EQ(r.left, scaled(e.left)) << static_cast<int>(e.control);
-    EXPECT_EQ(r.top, scaled(e.top)) << static_cast<int>(e.control);
-    EXPECT_EQ(r.right - r.left, scaled(e.width)) << static_cast<int>(e.control);
-    EXPECT_EQ(r.bottom - r.top, scaled(e.height)) << static_cast<int>(e.control);
+  for (std::size_t i = 0; i < kMaindizForm.controls.size(); ++i) {
+    const FormControl& design = kMaindizForm.controls[i];
+    // A spin edit's field gives room to its up-down control; the static text
+    // takes its text's size.
+    if (design.kind == ControlKind::kSpinEdit || design.kind == ControlKind::kStaticText) continue;
+    const RECT r = PlaceOf(w.Item(static_cast<Control>(i)));
+    EXPECT_EQ(r.left, scaled(design.place.left)) << design.name;
+    EXPECT_EQ(r.top, scaled(design.place.top)) << design.name;
+    EXPECT_EQ(r.right - r.left, scaled(design.place.width)) << design.name;
+    EXPECT_EQ(r.bottom - r.top, scaled(design.place.height)) << design.name;
+  }
+  for (Control spin : {Control::SpinEdit1, Control::grup_SE}) {
+    const Place design = DesignOf(spin).place;
+    const RECT field = PlaceOf(w.Item(spin));
+    const RECT arrows = PlaceOf(GetDlgItem(w.window(), win32::UpDownId(spin)));
+    EXPECT_EQ(field.left, scaled(design.left));
+    EXPECT_EQ(field.top, scaled(design.top));
+    EXPECT_EQ(arrows.right, scaled(design.right()));
+    EXPECT_EQ(field.bottom, scaled(design.bottom()));
   }
   RECT outer{};
   GetWindowRect(w.window(), &outer);
-  EXPECT_EQ(outer.right - outer.left, scaled(812));
-  EXPECT_EQ(outer.bottom - outer.top, scaled(460));
-  // The font grows too: Label3, sized to its text, is wider than at 96 dpi.
+  EXPECT_EQ(outer.right - outer.left, scaled(kMaindizForm.outer.width));
+  EXPECT_EQ(outer.bottom - outer.top, scaled(kMaindizForm.outer.height));
+  // The font grows too: Label3, sized to its text, grows with the scale.
   const RECT label = PlaceOf(w.Item(Control::Label3));
   EXPECT_GT(label.right - label.left, scaled(60));
   EXPECT_EQ(w.Close(CloseBy::kButton), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, HighDpi, ::testing::Values(144, 192));
+INSTANTIATE_TEST_SUITE_P(Scales, HighDpi, ::testing::Values(96, 144, 192));
+
+// Tab goes through the controls in the design's tab order, from the memo,
+// which has the focus first.
+TEST(Form, TabOrderIsTheDesigns) {
+  TempDir dir;
+  WindowDriver w(DIZ_EXE, {}, dir.path().string());
+  ASSERT_TRUE(w.found()) << w.failure();
+  ASSERT_TRUE(w.WaitForReport());
+  std::vector<std::pair<int, std::string_view>> expected;
+  for (const FormControl& c : kMaindizForm.controls) {
+    if (c.tab_order != kNoTabStop) expected.emplace_back(c.tab_order, c.name);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string_view> names;
+  HWND at = w.Item(Control::Memo1);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const int index = GetDlgCtrlID(at) - win32::kFirstControlId;
+    ASSERT_TRUE(index >= 0 && index < static_cast<int>(kMaindizForm.controls.size()));
+    names.push_back(kMaindizForm.controls[static_cast<std::size_t>(index)].name);
+    at = GetNextDlgTabItem(w.window(), at, FALSE);
+  }
+  std::vector<std::string_view> expected_names;
+  for (const auto& [order, name] : expected) expected_names.push_back(name);
+  EXPECT_EQ(names, expected_names);
+  EXPECT_EQ(at, w.Item(Control::Memo1));  // and round again
+  EXPECT_EQ(w.Close(CloseBy::kButton), 0);
+}
 
 // The controls a replay names, by their names in the window.
 const std::map<std::string, Control>& ControlsByName() {
