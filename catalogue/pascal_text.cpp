@@ -57,69 +57,18 @@ std::optional<std::string> ReadConstant(std::string_view text, std::size_t& at) 
   return out;
 }
 
-// Decimal order of a number text in the checked layout, as -ddd.ddde-xx: the
-// value lies in [10^(order-1), 10^order). Only its sign is used, for values
-// beyond the double range.
-long long Order(std::string_view number) {
-  std::size_t at = number[0] == '-' ? 1 : 0;
-  while (at < number.size() && number[at] == '0') ++at;
-  long long order = 0;
-  while (at < number.size() && IsDigit(number[at])) ++at, ++order;
-  if (order == 0 && at < number.size() && number[at] == '.') {
-    ++at;
-    while (at < number.size() && number[at] == '0') ++at, --order;
-  }
-  const std::size_t e = number.find('e');
-  if (e != std::string_view::npos) {
-    std::size_t from = e + 1;
-    const bool minus = number[from] == '-';
-    if (number[from] == '-' || number[from] == '+') ++from;
-    long long exp = 0;
-    const auto res = std::from_chars(number.data() + from, number.data() + number.size(), exp);
-    if (res.ec != std::errc()) exp = std::numeric_limits<int>::max();  // far beyond either end
-    order += minus ? -exp : exp;
-  }
-  return order;
-}
-
 double ReadReal(std::string_view text, std::string_view key) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   if (text == kPascalInf || text == "INF") return kInf;
   if (text == kPascalNegInf || text == "-INF") return -kInf;
   if (text == kPascalNaN || text == "NAN") return std::numeric_limits<double>::quiet_NaN();
 
-  // Check the layout while building the same number for ParseDecimal.
-  std::string number;
-  std::size_t at = 0;
-  bool ok = true;
-  auto digits = [&] {
-    const std::size_t start = at;
-    ok = ok && SkipDigits(text, at);
-    number.append(text.substr(start, at - start));
-  };
-  if (at < text.size() && text[at] == '-') number += text[at++];
-  digits();
-  if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
-    number += '.';
-    ++at;
-    digits();
-  }
-  if (at < text.size() && (text[at] == 'E' || text[at] == 'e')) {
-    number += 'e';
-    ++at;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) number += text[at++];
-    digits();
-  }
-  if (!ok || at != text.size()) {
+  // FormatNum's layout with "." or, from older exports, "," as the mark.
+  const std::optional<std::string> number = DecimalInLayout(text, {".,", "Ee", "-+"});
+  if (!number) {
     throw SourceTableError(1, "not a number after " + std::string(key) + ": " + std::string(text));
   }
-
-  double value = 0;
-  if (!ParseDecimal(number, value)) {
-    value = Order(number) > 0 ? std::numeric_limits<double>::max() : 0.0;
-    if (number[0] == '-') value = -value;
-  }
-  return value;
+  return ParseClampedDecimal(*number);
 }
 
 std::uint8_t ReadByte(std::string_view text, std::string_view key) {

@@ -1,5 +1,5 @@
-// The few operating-system file calls the program needs, in one place; the
-// whole platform layer. One header, one source per family of systems
+// The operating-system file calls the program needs: reading a file, replacing
+// it whole, locking its folder. One header, one source per family of systems
 // (file_posix.cpp, file_win32.cpp), so a port to another system adds a source
 // and changes nothing above this folder.
 //
@@ -55,23 +55,24 @@ bool ReadWritableFile(const std::string& name, std::byte* buf, std::size_t size,
 // throws IoError when it cannot be opened or read, or is not a regular file.
 void ReadFile(const std::string& name, std::byte* buf, std::size_t size, std::size_t& got);
 
-// Replaces the content of the file name by the chunks, one write per chunk,
-// without ever leaving a half-written file: the data goes to a temporary file
-// in the same directory (never the system's temporary folder, which may lie on
-// another file system), is flushed to disk and is renamed over it. The file
-// keeps its permission bits; a new one gets those of any new file under the
-// umask (0644 under umask 022). On Windows the rename is MoveFileExW (replace
-// existing, write through); the file keeps its hidden, system, archive and
-// not-indexed attributes, and its security descriptor becomes the one any new
-// file in its folder gets. Where the system offers unnamed temporary files, a
-// process killed before the rename leaves nothing behind; what a killed save
-// still left (it died between naming its file and the rename) the next save
-// removes. Where name is a symbolic link the file it points to is replaced and
-// the link stays. An existing file that may not be written, or that is not a
-// regular file, is left alone and the call fails; a read-only one with
-// PermissionDeniedReason(). Throws IoError naming the file, the operation and
-// the system's reason; on failure the old file is untouched and no temporary
-// file remains.
+// Replaces the content of the file name by the chunks, never leaving a
+// half-written file.
+// Writes: one write per chunk, bytes as given, to a temporary file in the same
+//   directory (never the system's temporary folder, which may lie on another
+//   file system), flushed to disk and renamed over name (on Windows MoveFileExW,
+//   replace existing, write through). Where name is a symbolic link the file it
+//   points to is replaced and the link stays.
+// Keeps: the file's permission bits; a new file gets those of any new file
+//   under the umask (0644 under umask 022). On Windows the hidden, system,
+//   archive and not-indexed attributes; the security descriptor becomes the one
+//   any new file in its folder gets. On failure the old file is untouched and no
+//   temporary file remains; where the system offers unnamed temporary files a
+//   process killed before the rename leaves nothing behind, and what a killed
+//   save still left (it died between naming its file and the rename) the next
+//   save removes.
+// Fails: an existing file that may not be written, or that is not a regular
+//   file, is left alone; a read-only one with PermissionDeniedReason(). Throws
+//   IoError naming the file, the operation and the system's reason.
 void ReplaceFile(const std::string& name, std::span<const std::string_view> chunks);
 
 // The reason of the IoError for a file that may not be written: strerror(EACCES)

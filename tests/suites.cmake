@@ -6,7 +6,9 @@
 # Suites that need nothing of the operating system: no files, folders,
 # processes, environment or floating-point environment.
 set(DIZ_OS_FREE_SUITES
+  errors/fatal_test.cpp
   text/decimal_test.cpp
+  text/cp1251_test.cpp
   text/numtext_test.cpp
   catalogue/catalogue_test.cpp
   model/model_test.cpp
@@ -19,6 +21,7 @@ set(DIZ_OS_FREE_SUITES
 # floating-point environment.
 set(DIZ_OS_SUITES
   platform/platform_test.cpp
+  platform/file_test.cpp
   platform/dirs_test.cpp
   catalogue/catalogue_file_test.cpp
   catalogue/export_test.cpp

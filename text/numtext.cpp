@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -64,28 +65,6 @@ bool BeyondExtended(std::string_view digits) {
   return digits > std::string_view(ExtendedMaxDigits());
 }
 
-// For a number text [-]digits[.digits][e[-]digits] that is not zero: the
-// power of ten just above its first significant digit (1 for 3.5, 0 for 0.35,
-// 309 for 1E308), saturated far beyond any range.
-long long OrderOfMagnitude(std::string_view number) {
-  if (!number.empty() && number.front() == '-') number.remove_prefix(1);
-  const std::size_t e = number.find('e');
-  const std::string_view mantissa = number.substr(0, e);
-  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-  const std::size_t first = mantissa.find_first_of("123456789");
-  long long order = static_cast<long long>(point) - static_cast<long long>(first);
-  if (first > point) ++order;  // the point lies before the first significant digit
-  if (e != std::string_view::npos) {
-    std::string_view exp = number.substr(e + 1);
-    const bool negative = !exp.empty() && exp.front() == '-';
-    if (negative) exp.remove_prefix(1);
-    long long value = 0;
-    for (char c : exp) value = std::min(value * 10 + (c - '0'), 1'000'000'000'000LL);
-    order += negative ? -value : value;
-  }
-  return order;
-}
-
 }  // namespace
 
 char DecimalSep() {
@@ -142,39 +121,12 @@ double ReadShownNum(std::string_view text, char sep) {
   if (text == "-INF") return -std::numeric_limits<double>::infinity();
   if (text == "NAN") return std::numeric_limits<double>::quiet_NaN();
 
-  // Check the layout while building the same number with a "." for ParseDecimal.
-  std::string number;
-  number.reserve(text.size());
-  std::size_t i = 0;
-  auto digits = [&] {
-    const std::size_t start = i;
-    while (i < text.size() && IsDigit(text[i])) number += text[i++];
-    return i > start;
-  };
-  if (i < text.size() && text[i] == '-') number += text[i++];
-  bool shown = digits();
-  if (shown && i < text.size() && text[i] == sep) {
-    number += '.';
-    ++i;
-    shown = digits();
-  }
-  if (shown && i < text.size() && text[i] == 'E') {
-    number += 'e';
-    ++i;
-    if (i < text.size() && text[i] == '-') number += text[i++];
-    shown = digits();
-  }
-  if (!shown || i != text.size()) return ReadNum(text, sep);
-
-  double value = 0;
-  if (!ParseDecimal(number, value)) {
-    // Beyond the double range, on either side: FormatNum's 15 digits of the
-    // largest double lie just above it. The decimal order of the first
-    // significant digit tells which side.
-    value = OrderOfMagnitude(number) > 0 ? std::numeric_limits<double>::max() : 0.0;
-    if (number[0] == '-') value = -value;
-  }
-  return value;
+  // FormatNum's layout with this separator; beyond the double range on either
+  // side, the 15 digits it shows of the largest double lie just above it.
+  const std::optional<std::string> number =
+      DecimalInLayout(text, {std::string_view(&sep, 1), "E", "-"});
+  if (!number) return ReadNum(text, sep);
+  return ParseClampedDecimal(*number);
 }
 
 double ReadEditNum(std::string_view text, std::string_view shown, char sep) {

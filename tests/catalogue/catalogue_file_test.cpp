@@ -27,7 +27,6 @@
 
 #include "catalogue/export.h"
 #include "errors/errors.h"
-#include "errors/fatal.h"
 #include "platform/temp_names.h"
 #include "tests/catalogue/save_loop.h"
 #include "tests/child_process.h"
@@ -439,15 +438,6 @@ TEST(MergeStoredSlots, GaveWayLine) {
   EXPECT_EQ(GaveWayLine("diz", "DVI.Tex", {90}),
             "diz: DVI.Tex: slot 90 was also changed by another program; this run's version is "
             "saved");
-}
-
-TEST(FatalReport, TextAndExitCode) {
-  EXPECT_EQ(FatalErrorText(), "Runtime error 217 at 00000000");
-  EXPECT_EQ(FatalErrorText(0x4A2F), "Runtime error 217 at 00004A2F");
-  EXPECT_EQ(FatalErrorText(0xDEADBEEF), "Runtime error 217 at DEADBEEF");
-  EXPECT_EQ(kFatalExitCode, 217);
-  EXPECT_EQ(FatalCauseLine("diz", IoError("DVI.Tex", "read", "gone")),
-            "diz: fatal: DVI.Tex: read: gone");
 }
 
 }  // namespace

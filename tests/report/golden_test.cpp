@@ -2,9 +2,13 @@
 // tests/data/builtin-reports.csv, which an exact rational evaluation of the
 // model's steps produced: the nine results as FormatNum texts and as the hex
 // bits of their doubles. Every build, platform and arithmetic must give them.
+// tests/data/engine-reports.csv holds 36 engines more, at every group, from the
+// same evaluation of the model given their inputs directly: engines whose speed
+// and power make the torque term's two orders of multiplication differ in the
+// last bit, with their inputs' bits.
 //
 // Qt-free and self-contained, so that an emulator can run it:
-//   golden_tests [path/to/builtin-reports.csv]   (default: the source tree's copy)
+//   golden_tests [builtin-reports.csv [engine-reports.csv]]   (default: the source tree's)
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,6 +34,7 @@ namespace diz {
 namespace {
 
 const char* g_csv_path = DIZ_GOLDEN_CSV;
+const char* g_engine_csv_path = DIZ_ENGINE_CSV;
 
 constexpr const char* kHeader =
     "slot,group,load,rad_kr,rast_cil,dl_shat,k_mat,mom_in,t_sud,t_dv,k_samoreg,k_nagr,"
@@ -56,17 +61,27 @@ int Int(const std::string& text) {
   return v;
 }
 
-std::vector<Row> ReadGolden() {
-  std::ifstream in(g_csv_path);
-  EXPECT_TRUE(in) << "cannot open " << g_csv_path;
+// The rows of a CSV file after its header, each split into its fields; a row
+// with another number of fields is a failure and left out.
+std::vector<std::vector<std::string>> ReadCsv(const char* path, const char* header,
+                                              std::size_t fields) {
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << "cannot open " << path;
   std::string line;
   std::getline(in, line);
-  EXPECT_EQ(line, kHeader);
-  std::vector<Row> rows;
+  EXPECT_EQ(line, header) << path;
+  std::vector<std::vector<std::string>> rows;
   while (std::getline(in, line)) {
-    const std::vector<std::string> f = Split(line);
-    EXPECT_EQ(f.size(), 3u + 2 * kResults) << line;
-    if (f.size() != 3u + 2 * kResults) continue;
+    std::vector<std::string> f = Split(line);
+    EXPECT_EQ(f.size(), fields) << line;
+    if (f.size() == fields) rows.push_back(std::move(f));
+  }
+  return rows;
+}
+
+std::vector<Row> ReadGolden() {
+  std::vector<Row> rows;
+  for (const std::vector<std::string>& f : ReadCsv(g_csv_path, kHeader, 3 + 2 * kResults)) {
     Row r{Int(f[0]), Int(f[1]), f[2], {}, {}};
     for (int i = 0; i < kResults; ++i) {
       r.texts[i] = f[3 + i];
@@ -137,6 +152,127 @@ TEST(Golden, EveryReportAsTextsAndBits) {
   }
 }
 
+constexpr const char* kEngineHeader =
+    "obor0,moch0,DD,SS,mat,bb,group,load,rad_kr,rast_cil,dl_shat,k_mat,mom_in,t_sud,t_dv,"
+    "k_samoreg,k_nagr,rad_kr_bits,rast_cil_bits,dl_shat_bits,k_mat_bits,mom_in_bits,t_sud_bits,"
+    "t_dv_bits,k_samoreg_bits,k_nagr_bits,obor0_bits,moch0_bits,DD_bits,SS_bits";
+constexpr int kEngineInputs = 4;  // obor0, moch0, DD, SS; then mat and bb
+constexpr std::size_t kEngines = 36;
+
+// An engine of its own at one group: its inputs as texts and bits, the results as in Row.
+struct EngineRow {
+  std::array<std::string, kEngineInputs> input_texts, input_bits;
+  int mat = 0, bb = 0, group = 0;
+  std::string load;
+  std::array<std::string, kResults> texts, bits;
+};
+
+std::vector<EngineRow> ReadEngines() {
+  constexpr std::size_t kFields = kEngineInputs + 4 + 2 * kResults + kEngineInputs;
+  std::vector<EngineRow> rows;
+  for (const std::vector<std::string>& f : ReadCsv(g_engine_csv_path, kEngineHeader, kFields)) {
+    EngineRow r;
+    for (int i = 0; i < kEngineInputs; ++i) {
+      r.input_texts[i] = f[i];
+      r.input_bits[i] = f[kFields - kEngineInputs + i];
+    }
+    r.mat = Int(f[4]);
+    r.bb = Int(f[5]);
+    r.group = Int(f[6]);
+    r.load = f[7];
+    for (int i = 0; i < kResults; ++i) {
+      r.texts[i] = f[8 + i];
+      r.bits[i] = f[8 + kResults + i];
+    }
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+const std::vector<EngineRow>& Engines() {
+  static const std::vector<EngineRow> rows = ReadEngines();
+  return rows;
+}
+
+double FromHex(const std::string& hex) {
+  std::uint64_t bits = 0;
+  std::from_chars(hex.data(), hex.data() + hex.size(), bits, 16);
+  double d = 0;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+// The engine's four reals from their bits: obor0, moch0, DD, SS.
+std::array<double, kEngineInputs> EngineInputs(const EngineRow& r) {
+  std::array<double, kEngineInputs> inputs{};
+  for (int i = 0; i < kEngineInputs; ++i) inputs[i] = FromHex(r.input_bits[i]);
+  return inputs;
+}
+
+// The model's inputs for the engine at its group's load; the name is part of
+// no result.
+EngineValues EngineInput(const EngineRow& r) {
+  const std::array<double, kEngineInputs> in = EngineInputs(r);
+  EngineValues v;
+  v.mat = static_cast<std::uint8_t>(r.mat);
+  v.obor0 = in[0];
+  v.moch0 = in[1];
+  v.DD = in[2];
+  v.SS = in[3];
+  v.bb = static_cast<std::uint8_t>(r.bb);
+  v.grup = static_cast<std::uint8_t>(Int(r.load));
+  return v;
+}
+
+// What the model computes for the inputs, calibrated as given.
+EngineValues Computed(const Tdiz& calibrated, const EngineValues& in) {
+  Tdiz model = calibrated;
+  model.SetData(in.nazv, in.mat, in.obor0, in.moch0, in.DD, in.SS, in.bb, in.grup);
+  model.Recalc();
+  EngineValues out;
+  model.GetData(out);
+  return out;
+}
+
+std::string Where(const EngineRow& r) {
+  return "engine " + r.input_texts[0] + " rev/min, " + r.input_texts[1] + " kW, group " +
+         std::to_string(r.group);
+}
+
+TEST(Golden, EngineTableHoldsEachEngineAtEveryGroupOnce) {
+  std::set<std::pair<std::array<std::string, kEngineInputs>, int>> seen;
+  std::set<std::array<std::string, kEngineInputs>> engines;
+  for (const EngineRow& r : Engines()) {
+    EXPECT_TRUE(r.group >= 1 && r.group <= kGroupCount) << Where(r);
+    EXPECT_TRUE(seen.insert({r.input_bits, r.group}).second) << Where(r) << " twice";
+    engines.insert(r.input_bits);
+    if (r.group >= 1 && r.group <= kGroupCount) {
+      EXPECT_EQ(r.load, GroupLoads(r.group)) << Where(r);
+    }
+    // The input texts are the ones the edits show for those bits.
+    const std::array<double, kEngineInputs> inputs = EngineInputs(r);
+    for (int i = 0; i < kEngineInputs; ++i) {
+      EXPECT_EQ(FormatNum(inputs[i], '.'), r.input_texts[i]) << Where(r) << ", input " << i;
+    }
+  }
+  EXPECT_EQ(engines.size(), kEngines);
+  EXPECT_EQ(seen.size(), kEngines * kGroupCount);
+}
+
+// Each engine given to the model directly, all 17 digits of its inputs, at its
+// group's load.
+TEST(Golden, EveryEngineReportAsTextsAndBits) {
+  ASSERT_EQ(Engines().size(), kEngines * kGroupCount);
+  const Tdiz calibrated = CalibratedOnBuiltin();
+  for (const EngineRow& r : Engines()) {
+    const std::array<double, kResults> got = Results(Computed(calibrated, EngineInput(r)));
+    for (int i = 0; i < kResults; ++i) {
+      EXPECT_EQ(Hex(got[i]), r.bits[i]) << Where(r) << ", result " << i;
+      EXPECT_EQ(FormatNum(got[i], '.'), r.texts[i]) << Where(r) << ", result " << i;
+    }
+  }
+}
+
 // A caller (a thread or a library on Windows) may leave the rounding direction
 // upward and the x87 at 53-bit precision; the model pins its own settings and
 // gives the caller back its own.
@@ -171,37 +307,39 @@ class HostileFloatingPoint {
 
 TEST(Golden, SameBitsUnderTheCallersRoundingAndPrecision) {
   ASSERT_EQ(Golden().size(), kRows);
-  // The inputs as the edits give them, read under the default settings: the
-  // number texts are not the model's concern here.
+  ASSERT_EQ(Engines().size(), kEngines * kGroupCount);
+  // The inputs as the edits give them, read under the default settings (the
+  // number texts are not the model's concern here), then the engines'; and
+  // the bits each must give.
   std::vector<EngineValues> inputs;
+  std::vector<const std::array<std::string, kResults>*> expected;
+  std::vector<std::string> where;
   const Tdiz calibrated = CalibratedOnBuiltin();
   for (const Row& r : Golden()) {
     Tdiz model = calibrated;
     inputs.push_back(ZeroCalculation(model, dvi_.slot(r.slot), r.group, '.'));
+    expected.push_back(&r.bits);
+    where.push_back(Where(r));
   }
-  std::vector<EngineValues> got(inputs.size());
+  for (const EngineRow& r : Engines()) {
+    inputs.push_back(EngineInput(r));
+    expected.push_back(&r.bits);
+    where.push_back(Where(r));
+  }
+  std::vector<EngineValues> got;
   {
     const HostileFloatingPoint hostile;
-    Tdiz model;
-    model.Calibrate(dvi_);
-    const Tdiz hostile_calibrated = model;
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-      const EngineValues& in = inputs[i];
-      model = hostile_calibrated;
-      model.SetData(in.nazv, in.mat, in.obor0, in.moch0, in.DD, in.SS, in.bb, in.grup);
-      model.Recalc();
-      model.GetData(got[i]);
-    }
+    const Tdiz hostile_calibrated = CalibratedOnBuiltin();
+    for (const EngineValues& in : inputs) got.push_back(Computed(hostile_calibrated, in));
 #if DIZ_HAS_X87_EXTENDED
     EXPECT_EQ(X87ControlWord() & 0x0F00, 0x0A00) << "the caller's x87 settings are back";
 #endif
     EXPECT_EQ(std::fegetround(), hostile.CallersRounding());
   }
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const Row& r = Golden()[i];
     const std::array<double, kResults> results = Results(got[i]);
     for (int k = 0; k < kResults; ++k) {
-      EXPECT_EQ(Hex(results[k]), r.bits[k]) << Where(r) << ", result " << k;
+      EXPECT_EQ(Hex(results[k]), (*expected[i])[k]) << where[i] << ", result " << k;
     }
   }
 }
@@ -212,5 +350,6 @@ TEST(Golden, SameBitsUnderTheCallersRoundingAndPrecision) {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (argc > 1) diz::g_csv_path = argv[1];
+  if (argc > 2) diz::g_engine_csv_path = argv[2];
   return RUN_ALL_TESTS();
 }

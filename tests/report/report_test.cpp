@@ -5,7 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "errors/errors.h"
+#include "report/edit_rules.h"
 #include "report/groups.h"
+#include "report/messages.h"
+#include "report/spin_rules.h"
 #include "text/cp1251.h"
 
 namespace diz {
@@ -88,28 +92,6 @@ TEST(Report, GroupLoadsTable) {
   EXPECT_THROW(GroupLoads(0), std::out_of_range);
   EXPECT_THROW(GroupLoads(7), std::out_of_range);
 }
-
-TEST(Cp1251, RoundTripsEveryByteAndMarksTheRest) {
-  std::string all;
-  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-  EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
-  EXPECT_EQ(Cp1251ToUtf8("\xCF\xF0\xE8"), "При");
-  EXPECT_EQ(Utf8ToCp1251("€ ✓ 😀"), "\x88 ? ?");
-  EXPECT_EQ(Utf8ToCp1251("a\xFF"
-                         "b\xD0"),
-            "a?b?");  // broken UTF-8
-}
-
-}  // namespace
-}  // namespace diz
-
-#include "errors/errors.h"
-#include "report/edit_rules.h"
-#include "report/messages.h"
-#include "report/spin_rules.h"
-
-namespace diz {
-namespace {
 
 TEST(MessageBox, TitleAndText) {
   EXPECT_EQ(ApplicationTitle("/opt/calc/Diz.Main.bin"), "Diz");

@@ -261,12 +261,6 @@ TEST(NumText, ParseIntTable) {
   }
 }
 
-}  // namespace
-}  // namespace diz
-
-namespace diz {
-namespace {
-
 TEST_P(BothSeparators, ShownValuesReadBackWithTheirExponent) {
   const char sep = GetParam();
   for (double v : {0.00001, 1.5e20, -1.5e-7, 1e15, 123.456, 4.94065645841247e-324, 0.0, 1e300}) {
@@ -288,12 +282,6 @@ TEST_P(BothSeparators, ShownValuesReadBackWithTheirExponent) {
   EXPECT_EQ(ReadShownNum("", sep), 0);
   EXPECT_EQ(ReadShownNum("007", sep), 7);
 }
-
-}  // namespace
-}  // namespace diz
-
-namespace diz {
-namespace {
 
 TEST(NumText, EditFieldsReadTheirOwnTextsAsShown) {
   EXPECT_EQ(ReadEditNum("1E-5", "1E-5", '.'), 0.00001);
