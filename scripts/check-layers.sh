@@ -31,7 +31,7 @@ qt_ok='^(qt/|tests/qt/|bench/bench_window\.cpp$)'
 os_headers='sys/[a-z_]+|unistd|fcntl|poll|signal|spawn|dirent|pwd|termios|dlfcn|windows|winsock2|ws2tcpip|io|direct|process'
 os_ok='^(platform/|tests/|bench/|fuzz/)'
 # The Windows front end's own toolkit: windows.h and the common controls, in win32/ only.
-win32_headers='windows|commctrl|shellapi'
+win32_headers='windows|commctrl|commdlg|shellapi|windowsx'
 win32_ok='^(win32/|platform/|tests/)'
 
 failures=0

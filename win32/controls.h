@@ -52,6 +52,10 @@ constexpr int UpDownId(Control spin) {
   return kFirstUpDownId + (spin == Control::SpinEdit1 ? 1 : 2);
 }
 
+// The report memo's context menu, whose commands reach the window as WM_COMMAND.
+inline constexpr int kCopyReportCommand = 301;  // "Копировать отчет": the report to the clipboard
+inline constexpr int kSaveReportCommand = 302;  // "Сохранить отчет…": the report as UTF-8 text
+
 // Its row in the design.
 constexpr const FormControl& DesignOf(Control c) {
   return kMaindizForm.controls[static_cast<std::size_t>(c)];

@@ -1,12 +1,16 @@
 #include "win32/maindiz.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
+#include <windowsx.h>
 
+#include <cstring>
 #include <exception>
 #include <iterator>
 #include <utility>
 
 #include "catalogue/record.h"
+#include "platform/file.h"
 #include "report/form_design.h"
 #include "report/messages.h"
 #include "text/numtext.h"
@@ -77,22 +81,30 @@ void SetFontOf(HWND hwnd, HFONT font) {
   if (hwnd) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
+}  // namespace
+
 // The report memo keeps Enter but gives Tab to the dialog navigation, so that
-// Tab leaves it as it leaves every other control.
-LRESULT CALLBACK MemoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
-  if (msg == WM_GETDLGCODE) {
-    LRESULT code = DefSubclassProc(hwnd, msg, wp, lp);
-    const auto* m = reinterpret_cast<const MSG*>(lp);
-    if (m && m->message == WM_KEYDOWN && m->wParam == VK_TAB) {
-      code &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+// Tab leaves it as it leaves every other control; its context menu is the window's.
+LRESULT CALLBACK TmaindizForm::MemoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                        DWORD_PTR form) {
+  switch (msg) {
+    case WM_GETDLGCODE: {
+      LRESULT code = DefSubclassProc(hwnd, msg, wp, lp);
+      const auto* m = reinterpret_cast<const MSG*>(lp);
+      if (m && m->message == WM_KEYDOWN && m->wParam == VK_TAB) {
+        code &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+      }
+      return code;
     }
-    return code;
+    case WM_CONTEXTMENU:
+      reinterpret_cast<TmaindizForm*>(form)->ReportMenu(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+      return 0;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, MemoProc, 1);
+      break;
   }
-  if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, MemoProc, 1);
   return DefSubclassProc(hwnd, msg, wp, lp);
 }
-
-}  // namespace
 
 char UserDecimalSep() {
   wchar_t mark[8] = {};
@@ -248,7 +260,7 @@ void TmaindizForm::CreateControls() {
     switch (design.kind) {
       case ControlKind::kMemo:
         Memo1 = make(L"EDIT", tab_stop | ES_MULTILINE | ES_WANTRETURN, WS_EX_CLIENTEDGE);
-        SetWindowSubclass(Memo1, MemoProc, 1, 0);
+        SetWindowSubclass(Memo1, MemoProc, 1, reinterpret_cast<DWORD_PTR>(this));
         break;
       case ControlKind::kCloseButton:
         BitBtn1 = make(L"BUTTON", tab_stop | BS_PUSHBUTTON);
@@ -367,6 +379,14 @@ void TmaindizForm::Layout(int dpi) {
 
 void TmaindizForm::OnCommand(int id, int code) {
   auto is = [id](Control c) { return id == ControlId(c); };
+  if (id == kCopyReportCommand) {
+    CopyReport();
+    return;
+  }
+  if (id == kSaveReportCommand) {
+    SaveReport();
+    return;
+  }
   if (code == BN_CLICKED) {
     if (is(Control::BitBtn1)) {
       SendMessageW(hwnd_, WM_CLOSE, 0, 0);
@@ -461,6 +481,66 @@ void TmaindizForm::ShowReport(const std::optional<Report>& report) {
   ss_LabeledEdit.SetText(report->SS);
   mat_LabeledEdit.SetText(report->mat);
   pol_LabeledEdit.SetText(report->bb);
+}
+
+void TmaindizForm::ReportMenu(int x, int y) {
+  constexpr UINT kCopy = 1, kSelectAll = 2;
+  if (x == -1 && y == -1) {
+    RECT r{};
+    GetWindowRect(Memo1, &r);
+    x = r.left + MulDiv(8, dpi_, 96);
+    y = r.top + MulDiv(8, dpi_, 96);
+  }
+  DWORD start = 0, end = 0;
+  SendMessageW(Memo1, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING | (start == end ? MF_GRAYED : 0), kCopy, L"Копировать");
+  AppendMenuW(menu, MF_STRING, kSelectAll, L"Выделить все");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kCopyReportCommand, L"Копировать отчет");
+  AppendMenuW(menu, MF_STRING, kSaveReportCommand, L"Сохранить отчет…");
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, hwnd_, nullptr));
+  DestroyMenu(menu);
+  if (chosen == kCopy) SendMessageW(Memo1, WM_COPY, 0, 0);
+  if (chosen == kSelectAll) SendMessageW(Memo1, EM_SETSEL, 0, -1);
+  if (chosen == kCopyReportCommand || chosen == kSaveReportCommand) OnCommand(chosen, 0);
+}
+
+void TmaindizForm::CopyReport() {
+  const std::wstring text = ControlTextW(Memo1);
+  if (!OpenClipboard(hwnd_)) return;
+  EmptyClipboard();
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+  }
+  CloseClipboard();
+}
+
+void TmaindizForm::SaveReport() {
+  wchar_t path[MAX_PATH] = L"report.txt";
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = hwnd_;
+  dialog.lpstrFilter = L"Text (*.txt)\0*.txt\0All files\0*.*\0";
+  dialog.lpstrFile = path;
+  dialog.nMaxFile = MAX_PATH;
+  dialog.lpstrDefExt = L"txt";
+  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameW(&dialog)) return;
+  const std::string text = os::win32::Utf8(ControlTextW(Memo1)) + "\r\n";
+  const std::string_view chunks[] = {text};
+  std::string message;
+  try {
+    os::ReplaceFile(os::win32::Utf8(path), chunks);
+    return;
+  } catch (const std::exception& e) {
+    message = ErrorMessage(e);
+  }
+  ShowError(message);
 }
 
 // Label3 takes the size of its text.

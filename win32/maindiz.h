@@ -59,6 +59,8 @@ class TmaindizForm {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT CALLBACK MemoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                   DWORD_PTR form);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void CreateControls();
   LabeledEdit* Edit(Control c);  // the labelled edit c, or nullptr
@@ -76,6 +78,12 @@ class TmaindizForm {
   void ShowReport(const std::optional<Report>& report);
   void FitLabel3();
 
+  // The report memo's context menu at screen point (x, y), or below the memo's
+  // caret corner when the keyboard asked for it (-1, -1): the edit's own Copy
+  // and Select all, and the whole report copied or saved.
+  void ReportMenu(int x, int y);
+  void CopyReport();
+  void SaveReport();
   void Guarded(void (TmaindizForm::*handler)());
   void ShowError(const std::string& message);
 

@@ -386,6 +386,27 @@ TEST(Form, TabOrderIsTheDesigns) {
   EXPECT_EQ(w.Close(CloseBy::kButton), 0);
 }
 
+// The report memo's menu command "Копировать отчет": the 19 lines on the clipboard.
+TEST(ReportMenu, CopyReportPutsTheWholeReportOnTheClipboard) {
+  TempDir dir;
+  WindowDriver w(DIZ_EXE, {}, dir.path().string());
+  ASSERT_TRUE(w.found()) << w.failure();
+  ASSERT_TRUE(w.WaitForReport());
+  const HWND window = w.window();
+  EXPECT_EQ(w.Act([window] { SendMessageW(window, WM_COMMAND, win32::kCopyReportCommand, 0); }),
+            std::nullopt);
+  std::wstring copied;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    copied = static_cast<const wchar_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  EXPECT_EQ(os::win32::Utf8(copied), w.Text(Control::Memo1));
+  EXPECT_EQ(w.Lines().size(), 19u);
+  EXPECT_EQ(w.Close(CloseBy::kButton), 0);
+}
+
 // The controls a replay names, by their names in the window.
 const std::map<std::string, Control>& ControlsByName() {
   static const std::map<std::string, Control> names = {
