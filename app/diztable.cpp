@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/run_catalogue.h"
 #include "errors/errors.h"
 #include "model/diz.h"
 #include "platform/file.h"
@@ -139,8 +140,8 @@ Options Parse(int argc, char** argv) {
 }
 
 // A CSV field, quoted when it holds the separator, a quote or a line break.
-std::string CsvField(const std::string& text, char fs) {
-  if (text.find_first_of(std::string{fs, '"', '\r', '\n'}) == std::string::npos) return text;
+std::string CsvField(const std::string& text, char field_sep) {
+  if (text.find_first_of(std::string{field_sep, '"', '\r', '\n'}) == std::string::npos) return text;
   std::string out = "\"";
   for (char c : text) {
     if (c == '"') out += '"';
@@ -173,19 +174,21 @@ class Output {
 };
 
 int Run(const Options& o) {
-  Catalogue cat;
+  RunCatalogue run;
   if (o.catalogue) {
-    ReadCatalogueFile(cat, *o.catalogue);
+    Catalogue read;
+    ReadCatalogueFile(read, *o.catalogue);
+    run.Start(read);
   } else {
-    LoadCatalogue(cat);
+    run.Load(kCatalogueFileName);
   }
   const char sep = o.comma ? ',' : '.';
-  const char fs = o.comma ? ';' : ',';
+  const char field_sep = o.comma ? ';' : ',';
 
   Tdiz calibrated;
   std::string calibration_error;
   try {
-    calibrated.Calibrate(cat);
+    calibrated.Calibrate(run.slot(kReferenceSlot));
   } catch (const Error& e) {
     calibration_error = e.message();  // as in the window, the model stays partly calibrated
   }
@@ -197,13 +200,13 @@ int Run(const Options& o) {
                              "SS",     "mat",   "bb",   "rad_kr",    "rast_cil", "dl_shat", "k_mat",
                              "mom_in", "t_sud", "t_dv", "k_samoreg", "k_nagr",   "error"};
     std::string header;
-    for (const char* c : columns) header += (header.empty() ? "" : std::string(1, fs)) + c;
+    for (const char* c : columns) header += (header.empty() ? "" : std::string(1, field_sep)) + c;
     out.Line(header);
     for (int s : o.slots) {
       for (int g : o.groups) {
         Tdiz model = calibrated;
-        const tdvidiz& slot = cat.slot(s);
-        std::vector<std::string> row = {FormatInt(s), FormatInt(g), std::string(GroupLoads(g))};
+        const tdvidiz& slot = run.slot(s);
+        std::vector<std::string> row = {FormatInt(s), FormatInt(g), std::string(GroupLoadText(g))};
         try {
           const EngineValues v = ZeroCalculation(model, slot, g, sep);
           AppendInputs(row, v.nazv, v.obor0, v.moch0, v.DD, v.SS, v.mat, v.bb, sep);
@@ -221,8 +224,8 @@ int Run(const Options& o) {
         }
         std::string line;
         for (std::size_t i = 0; i < row.size(); ++i) {
-          if (i) line += fs;
-          line += CsvField(row[i], fs);
+          if (i) line += field_sep;
+          line += CsvField(row[i], field_sep);
         }
         out.Line(line);
       }
@@ -235,8 +238,8 @@ int Run(const Options& o) {
         first = false;
         Tdiz model = calibrated;
         try {
-          const EngineValues v = ZeroCalculation(model, cat.slot(s), g, sep);
-          for (const std::string& line : BuildReport(g, GroupLoads(g), v, sep).lines) {
+          const EngineValues v = ZeroCalculation(model, run.slot(s), g, sep);
+          for (const std::string& line : BuildReport(g, GroupLoadText(g), v, sep).lines) {
             out.Line(line);
           }
         } catch (const Error& e) {

@@ -26,12 +26,11 @@ using namespace diz;
 std::vector<double> ReportValues() {
   std::vector<double> values;
   Tdiz model;
-  model.Calibrate(dvi_);
+  model.Calibrate(dvi_.slot(kReferenceSlot));
   for (int k = 1; k <= SAM40; ++k) {
     const tdvidiz& s = dvi_.slot(k);
     for (int g = 1; g <= kGroupCount; ++g) {
-      model.SetData(SlotName(s), s.mat, s.obor0, s.moch0, s.DD, s.SS, s.bb,
-                    static_cast<std::uint8_t>(ParseInt(GroupLoads(g))));
+      model.SetData(SlotName(s), s.mat, s.obor0, s.moch0, s.DD, s.SS, s.bb, GroupLoad(g));
       model.Recalc();
       EngineValues v;
       model.GetData(v);
@@ -113,7 +112,7 @@ BENCHMARK(BM_ParseInt);
 void BM_Recalc(benchmark::State& state) {
   state.SetLabel(std::is_same_v<Extended, SoftExtended> ? "software extended" : "x87");
   Tdiz model;
-  model.Calibrate(dvi_);
+  model.Calibrate(dvi_.slot(kReferenceSlot));
   model.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
   for (auto _ : state) {
     model.Recalc();
@@ -124,12 +123,12 @@ BENCHMARK(BM_Recalc);
 
 void BM_BuildReport(benchmark::State& state) {
   Tdiz model;
-  model.Calibrate(dvi_);
+  model.Calibrate(dvi_.slot(kReferenceSlot));
   model.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
   model.Recalc();
   EngineValues v;
   model.GetData(v);
-  for (auto _ : state) benchmark::DoNotOptimize(BuildReport(3, GroupLoads(3), v, '.'));
+  for (auto _ : state) benchmark::DoNotOptimize(BuildReport(3, GroupLoadText(3), v, '.'));
 }
 BENCHMARK(BM_BuildReport);
 

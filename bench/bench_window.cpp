@@ -19,6 +19,7 @@
 #include <string>
 
 #include "catalogue/record.h"
+#include "catalogue/run_catalogue.h"
 #include "qt/maindiz.h"
 #include "qt/qt_text.h"
 #include "report/report.h"
@@ -37,7 +38,7 @@ long long StartOnce(bool ours, int argc, char** argv) {
   QString report_text;
   if (!ours) {
     diz::Tdiz model;
-    model.Calibrate(diz::dvi_);
+    model.Calibrate(diz::dvi_.slot(diz::kReferenceSlot));
     diz::EngineValues v;
     v.nazv = diz::SlotName(diz::dvi_.slot(1));
     v.obor0 = diz::dvi_.slot(1).obor0;
@@ -131,8 +132,9 @@ BENCHMARK(BM_StartToFirstReport)
     ->Unit(benchmark::kMillisecond);
 
 void BM_SlotChange(benchmark::State& state) {
-  diz::dvi = diz::dvi_;
-  diz::TmaindizForm form;
+  diz::RunCatalogue run;
+  run.Start(diz::dvi_);
+  diz::TmaindizForm form(run);
   form.show();
   while (!form.model()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   int slot = 1;

@@ -2,10 +2,13 @@
 // the records' bytes exactly as held in memory (gap bytes and stale name bytes
 // included, doubles little-endian, names Windows-1251).
 //
-//   LoadCatalogue();   // dvi from ./DVI.Tex, or the built-in table when the
-//                      // file cannot be opened for reading and writing
+//   LoadCatalogue(cat);   // cat from ./DVI.Tex, or the built-in table when the
+//                         // file cannot be opened for reading and writing
 //   ...
-//   SaveCatalogue();   // ./DVI.Tex rewritten whole, atomically
+//   SaveCatalogue(cat);   // ./DVI.Tex rewritten whole, atomically
+//
+// A run keeps its catalogue in a RunCatalogue (run_catalogue.h), which loads
+// and saves with these.
 //
 // A catalogue name that is a pipe, a device, a socket or a directory is an
 // IoError at once ("not a regular file"), never a wait.
@@ -26,7 +29,7 @@ namespace diz {
 
 inline constexpr const char* kCatalogueFileName = "DVI.Tex";
 
-void LoadCatalogue(Catalogue& cat = dvi, const std::string& path = kCatalogueFileName);
+void LoadCatalogue(Catalogue& cat, const std::string& path = kCatalogueFileName);
 
 // Reads a catalogue file opened for reading only, for tools that never write
 // it: an IoError when it cannot be opened or holds fewer than 90 records.
@@ -41,7 +44,7 @@ Catalogue CatalogueFromImage(std::string_view image, const std::string& name = k
 
 // Writes all 90 records, one write each, to a temporary file that then replaces
 // the catalogue file; on failure the old file stays byte for byte as it was.
-void SaveCatalogue(const Catalogue& cat = dvi, const std::string& path = kCatalogueFileName);
+void SaveCatalogue(const Catalogue& cat, const std::string& path = kCatalogueFileName);
 
 // Another program may save the same file while a run is open (a second window
 // in the same folder). The end of the run then keeps that program's records and
@@ -70,9 +73,9 @@ Catalogue MergeStoredSlots(const Catalogue& loaded, const Catalogue& ours,
 // The save at the end of a run, as one short step under the folder lock, so
 // that two runs ending at the same moment take turns:
 //
-//   CatalogueSave save;                            // waits while another run saves here
-//   lost = save.Write(dvi, loaded, dvi_stored);    // read again, merge, replace
-//   WriteSourceTable();                            // the export, of what was saved
+//   CatalogueSave save;                        // waits while another run saves here
+//   lost = save.Write(cat, loaded, stored);    // read again, merge, replace
+//   WriteSourceTable(cat);                     // the export, of what was saved
 //
 // Write reads the file as it is now, merges (MergeStoredSlots), replaces the
 // file whole (SaveCatalogue) and leaves in cat what it wrote. It returns the

@@ -27,6 +27,6 @@ std::string SourceTableText(const Catalogue& cat);
 
 // Writes SourceTableText to the file the way SaveCatalogue writes the catalogue:
 // a failed write leaves the earlier file whole.
-void WriteSourceTable(const Catalogue& cat = dvi, const std::string& path = kSourceTableFileName);
+void WriteSourceTable(const Catalogue& cat, const std::string& path = kSourceTableFileName);
 
 }  // namespace diz

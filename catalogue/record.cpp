@@ -7,7 +7,6 @@
 namespace diz {
 
 Catalogue dvi;
-StoredSlots dvi_stored;
 
 std::string_view SlotNameView(const tdvidiz& rec) {
   return std::string_view(rec.nazv, std::min<std::size_t>(rec.nazv_len, kNameMax));

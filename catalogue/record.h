@@ -1,5 +1,7 @@
 // The engine catalogue: one 56-byte record per engine type, 90 slots numbered
-// 1 to 90, the working catalogue dvi and the built-in table dvi_.
+// 1 to 90, the working catalogue dvi and the built-in table dvi_. Needs the
+// standard library alone (the target diz::record), so the engine model can
+// take a record without anything that reads or writes a file.
 //
 // The record's bytes are also the record layout of the catalogue file, so the
 // struct is standard layout with every byte accounted for:
@@ -35,8 +37,9 @@
 
 namespace diz {
 
-constexpr int SAM40 = 90;     // number of catalogue slots
-constexpr int kNameMax = 10;  // characters a slot keeps of a name
+constexpr int SAM40 = 90;          // number of catalogue slots
+constexpr int kNameMax = 10;       // characters a slot keeps of a name
+constexpr int kReferenceSlot = 6;  // the reference engine the model calibrates on
 
 struct tdvidiz {
   std::uint8_t nazv_len;
@@ -98,10 +101,12 @@ class Catalogue {
 static_assert(sizeof(Catalogue) == Catalogue::kBytes);
 
 // The built-in table, generated at build time from catalogue/diz0.PAS and
-// constant-initialised, so it is complete before any code runs.
+// constant-initialised, so it is complete before any code runs (defined in
+// diz::catalogue).
 extern const Catalogue dvi_;
 
-// The working catalogue: zero until loaded, alive until the end of the program.
+// The desktop program's working catalogue: zero until loaded, alive until the
+// end of the program. Its run (RunCatalogue, catalogue/run_catalogue.h) works on it.
 extern Catalogue dvi;
 
 // A set of slot numbers: the slots a run stored into. Any number outside 1..90
@@ -115,9 +120,5 @@ class StoredSlots {
  private:
   std::bitset<SAM40> bits_;
 };
-
-// The slots of dvi that "Изменения", a group change or "Нулевой расчет" stored
-// into during this run: what the save lays over a file another program changed.
-extern StoredSlots dvi_stored;
 
 }  // namespace diz

@@ -16,10 +16,10 @@ X Make(const DecimalConstant& c) {
   return X::FromParts(c.significand, c.exponent);
 }
 
-// The constants as values, made once.
-struct Constants {
+// The inexact constants as values, made once.
+struct ConstantValues {
   X two_pi = Make(kTwoPi);
-  X c = Make(kC);
+  X self_regulation = Make(kSelfRegulationAtFullLoad);
   X c0_6 = Make(k0_6);
   X c0_17 = Make(k0_17);
   X c0_38 = Make(k0_38);
@@ -27,9 +27,9 @@ struct Constants {
   X c716_2 = Make(k716_2);
 };
 
-const Constants& K() {
-  static const Constants k;
-  return k;
+const ConstantValues& ModelConstants() {
+  static const ConstantValues values;
+  return values;
 }
 
 // Division with the two floating-point errors tested before it is carried out,
@@ -53,8 +53,8 @@ double Round(X x) {
 
 }  // namespace
 
-void Tdiz::SharedSteps() {
-  const Constants& k = K();
+void Tdiz::ComputeDimensionsAndInertia() {
+  const ConstantValues& k = ModelConstants();
   dl_shat = Round(X(2) * SS);
   rad_kr = Round(X(SS) / 2);
   rast_cil = Round(X(1.5) * DD);
@@ -70,10 +70,9 @@ void Tdiz::SharedSteps() {
   mom_in = Round(Div(dividend, divisor));
 }
 
-void Tdiz::Calibrate(const Catalogue& cat) {
+void Tdiz::Calibrate(const tdvidiz& ref) {
   [[maybe_unused]] const X::Scope scope;
-  const Constants& k = K();
-  const tdvidiz& ref = cat.slot(6);
+  const ConstantValues& k = ModelConstants();
   obor0 = ref.obor0;
   moch0 = ref.moch0;
   DD = ref.DD;
@@ -81,7 +80,7 @@ void Tdiz::Calibrate(const Catalogue& cat) {
   mat = ref.mat;
   bb = ref.bb;
   grup = 50;
-  SharedSteps();
+  ComputeDimensionsAndInertia();
   t_sud0 = Round(Div(mom_in, 6840));
   k_mom = Round(Div(200, t_sud0));
   const double m = Round(Div(k.c716_2 * moch0, obor0));
@@ -104,15 +103,15 @@ void Tdiz::SetData(const std::string& nazv_in, std::uint8_t mat_in, double obor0
 
 void Tdiz::Recalc() {
   [[maybe_unused]] const X::Scope scope;
-  const Constants& k = K();
-  SharedSteps();
+  const ConstantValues& k = ModelConstants();
+  ComputeDimensionsAndInertia();
   const double m = Round(Div(moch0, obor0) * k.c716_2);
   const X load = grup;
   t_dv = Round(Div(k.two_pi * k_tdv * obor0 * mom_in * load, X(1500) * m));
   mom_in = Round(X(k_mom) * mom_in);
   t_sud = Round(Div(mom_in, 6840));
   const X g = load / 100;
-  k_samoreg = Round(g * k.c * g * g);
+  k_samoreg = Round(g * k.self_regulation * g * g);
   k_nagr = Round(Div(moch0, obor0) * g * g * g);
 }
 

@@ -1,8 +1,8 @@
 // Tdiz: the engine model. Holds one engine's inputs and load, computes its
 // dimensions, material coefficient, moment of inertia, time constants and
-// coefficients, and carries the calibration to the reference engine (slot 6 of
-// the working catalogue at 50 % load: ship time constant 200, engine time
-// constant 5).
+// coefficients, and carries the calibration to the reference engine (the record
+// of slot 6 at 50 % load: ship time constant 200, engine time constant 5). It
+// needs of the catalogue the record type alone.
 //
 // Arithmetic: every operation in the x87 extended format (64-bit significand,
 // round to nearest, model/extended.h), evaluated in the order written; every
@@ -13,10 +13,11 @@
 //
 // Example, on the built-in catalogue:
 //   Tdiz diz;
-//   diz.Calibrate();                       // k_mom 22.1642560256858, k_tdv 0.0539748078242381
+//   diz.Calibrate(dvi_.slot(kReferenceSlot));  // k_mom 22.1642560256858,
+//                                              // k_tdv 0.0539748078242381
 //   diz.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
-//   diz.Recalc();                          // t_sud 267.362221581323, t_dv 9.70698746784768,
-//                                          // k_nagr 7.79545454545455
+//   diz.Recalc();                              // t_sud 267.362221581323, t_dv 9.70698746784768,
+//                                              // k_nagr 7.79545454545455
 // Errors: ZeroDivideError, InvalidOpError (0/0), OverflowError (a value beyond
 // the double range when stored). The failing step and all later ones leave
 // their fields unchanged; earlier steps keep their new values.
@@ -40,9 +41,9 @@ struct EngineValues {
 
 class Tdiz {
  public:
-  // Takes the reference engine from slot 6 of cat (the working catalogue by
-  // default) and fixes k_mom and k_tdv. The name is not copied.
-  void Calibrate(const Catalogue& cat = dvi);
+  // Takes the reference engine's six inputs from ref (the record of slot 6,
+  // kReferenceSlot) and fixes k_mom and k_tdv. The name is not copied.
+  void Calibrate(const tdvidiz& ref);
 
   void SetData(const std::string& nazv, std::uint8_t mat, double obor0, double moch0, double DD,
                double SS, std::uint8_t bb, std::uint8_t grup);
@@ -61,7 +62,9 @@ class Tdiz {
   double k_tdv_value() const { return k_tdv; }
 
  private:
-  void SharedSteps();
+  // The steps Calibrate and Recalc share: the dimensions, the material
+  // coefficient and the unscaled moment of inertia from the inputs.
+  void ComputeDimensionsAndInertia();
 
   std::string nazv;
   double obor0 = 0;

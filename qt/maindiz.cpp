@@ -36,7 +36,7 @@ QIcon CloseGlyph() {
 
 }  // namespace
 
-TmaindizForm::TmaindizForm(QWidget* parent) : QWidget(parent) {
+TmaindizForm::TmaindizForm(RunCatalogue& run, QWidget* parent) : QWidget(parent), calc_(run) {
   const FormDesign& design = kMaindizForm;
   setWindowTitle(ToQt(design.caption));
   // The gauge of the desktop entry, scalable (drawn by Qt's SVG icon engine).
@@ -184,19 +184,19 @@ ChooserTexts TmaindizForm::Choosers() const {
 
 void TmaindizForm::FormActivate() {
   SpinEdit1->setMaximum(SAM40);
-  ShowReport(calc_.Activate(Choosers()));
+  ShowReport(calc_.Activate(Choosers(), DecimalSep()));
 }
 
 void TmaindizForm::SpinEdit1Change() {
-  ShowReport(calc_.ChooseSlot(Choosers()));
+  ShowReport(calc_.ChooseSlot(Choosers(), DecimalSep()));
 }
 
 void TmaindizForm::Button2Click() {
-  ShowReport(calc_.Store(Edits(), Choosers()));
+  ShowReport(calc_.Store(Edits(), Choosers(), DecimalSep()));
 }
 
 void TmaindizForm::grup_SEChange() {
-  ShowReport(calc_.ApplyGroup(Edits(), Choosers()));
+  ShowReport(calc_.ApplyGroup(Edits(), Choosers(), DecimalSep()));
 }
 
 void TmaindizForm::Button1Click() {

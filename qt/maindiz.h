@@ -29,7 +29,8 @@ class TmaindizForm : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TmaindizForm(QWidget* parent = nullptr);
+  // The handlers work on run's catalogue, which must outlive the window.
+  explicit TmaindizForm(RunCatalogue& run, QWidget* parent = nullptr);
   ~TmaindizForm() override;
 
   // Shows an error: caption (the application title) and text (the message

@@ -12,6 +12,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
+#include "catalogue/run_catalogue.h"
 #include "errors/fatal.h"
 #include "platform/dirs.h"
 #include "platform/signals.h"
@@ -57,13 +58,14 @@ int Fatal(int& argc, char** argv, const std::exception& e, const RunHooks& hooks
 
 // The window and its event loop, until the window is closed: by the operator,
 // by a request to end from outside (requests) or by the session's end.
-void RunWindow(int& argc, char** argv, const RunHooks& hooks, os::EndRequests& requests) {
+void RunWindow(int& argc, char** argv, const RunHooks& hooks, os::EndRequests& requests,
+               RunCatalogue& run) {
   const auto own = OwnApplication(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral(DIZ_APP_ID));
   LocaleWatcher watcher;
   qApp->installEventFilter(&watcher);
   {
-    TmaindizForm window;
+    TmaindizForm window(run);
     maindizForm = &window;
     // Closing every window, an open message box included, ends the event loop
     // as the close button does.
@@ -90,14 +92,12 @@ void RunWindow(int& argc, char** argv, const RunHooks& hooks, os::EndRequests& r
 // The end steps: DVI.Tex saved, merged with what another program saved
 // meanwhile, then diz0.PAS from what was saved, both under the folder lock.
 // Returns the error that stopped them, if any.
-std::exception_ptr SaveAndExport(const std::string& program, const Catalogue& loaded) {
+std::exception_ptr SaveAndExport(const std::string& program, RunCatalogue& run) {
   try {
-    CatalogueSave save;
-    const std::vector<int> gave_way = save.Write(dvi, loaded, dvi_stored);
+    const std::vector<int> gave_way = run.SaveAndExport(kCatalogueFileName, kSourceTableFileName);
     if (!gave_way.empty()) {
       std::cerr << GaveWayLine(program, kCatalogueFileName, gave_way) << std::endl;
     }
-    WriteSourceTable();
   } catch (const std::exception&) {
     return std::current_exception();
   }
@@ -119,14 +119,13 @@ char SeparatorOf(const QLocale& locale) {
 
 int RunProgram(int& argc, char** argv, const RunHooks& hooks) {
   SetDecimalSep(SeparatorOf(QLocale::system()));
+  RunCatalogue run(dvi);
   try {
     if (WantsUserData(argc, argv)) os::EnterDir(os::UserDataDir(DIZ_DATA_NAME));
-    LoadCatalogue();
+    run.Load(kCatalogueFileName);
   } catch (const std::exception& e) {
     return Fatal(argc, argv, e, hooks);
   }
-  const Catalogue loaded = dvi;
-  dvi_stored = StoredSlots();
 
   std::exception_ptr failure;
   {
@@ -134,8 +133,8 @@ int RunProgram(int& argc, char** argv, const RunHooks& hooks) {
     // and the end of the terminal's session close the window like the close
     // button; one arriving during the save waits for it to finish.
     os::EndRequests requests;
-    RunWindow(argc, argv, hooks, requests);
-    failure = SaveAndExport(ProgramName(argc, argv), loaded);
+    RunWindow(argc, argv, hooks, requests, run);
+    failure = SaveAndExport(ProgramName(argc, argv), run);
   }
   if (failure) {
     try {

@@ -6,12 +6,13 @@
 //      as needed and becomes the working directory; without it the working
 //      directory stays the one the program was started in. No other argument
 //      is read (Qt's own, such as -platform, are Qt's);
-//   3. LoadCatalogue: dvi from DVI.Tex in the working directory, or the built-in table;
+//   3. the run's catalogue (RunCatalogue, working on dvi) loaded from DVI.Tex in
+//      the working directory, or the built-in table;
 //   4. the application object and the window; the event loop until the window
 //      closes: by the operator, or on SIGINT, SIGTERM or SIGHUP (Ctrl+C, kill,
 //      the terminal's session ending), or when the desktop session asks to save;
-//   5. the save (CatalogueSave: DVI.Tex as read again now, with the slots stored
-//      into during this run laid over it), then WriteSourceTable of what was saved.
+//   5. the save (RunCatalogue::SaveAndExport: DVI.Tex as read again now, with the
+//      slots stored into during this run laid over it, then diz0.PAS of what was saved).
 // A per-user folder that cannot be made or entered, or a file failure at start
 // or end, shows the fatal error report ("Runtime error 217 at ...", caption
 // "Error", OK only), writes the real cause to standard error and gives exit

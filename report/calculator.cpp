@@ -4,15 +4,12 @@
 #include <cstdint>
 
 #include "report/groups.h"
+#include "report/read_back.h"
 #include "report/spin_rules.h"
 
 namespace diz {
 
 namespace {
-
-std::uint8_t Low8(std::int32_t v) {
-  return static_cast<std::uint8_t>(v & 0xFF);
-}
 
 constexpr int kChooserMinimum = 1;
 
@@ -22,7 +19,7 @@ int ChooserNumber(std::string_view text, int maximum) {
 
 }  // namespace
 
-Calculator::Calculator(Catalogue& cat, StoredSlots& stored) : cat_(cat), stored_(stored) {}
+Calculator::Calculator(RunCatalogue& run) : run_(run) {}
 
 int Calculator::SlotNumber(std::string_view text) {
   return ChooserNumber(text, SAM40);
@@ -34,17 +31,17 @@ int Calculator::GroupNumber(std::string_view text) {
 
 Report Calculator::Activate(const ChooserTexts& choosers, char sep) {
   model_.emplace();
-  model_->Calibrate(cat_);
+  model_->Calibrate(run_.slot(kReferenceSlot));
   ChooseSlot(choosers, sep);
-  return ShowResults(choosers.group, sep);
+  return ComputeReport(choosers.group, sep);
 }
 
 std::optional<Report> Calculator::ChooseSlot(const ChooserTexts& choosers, char sep) {
   if (!model_) return std::nullopt;
-  const tdvidiz& slot = cat_.slot(SlotNumber(choosers.slot));
+  const tdvidiz& slot = run_.slot(SlotNumber(choosers.slot));
   model_->SetData(SlotName(slot), slot.mat, slot.obor0, slot.moch0, slot.DD, slot.SS, slot.bb,
                   fields_.grup);
-  return ShowResults(choosers.group, sep);
+  return ComputeReport(choosers.group, sep);
 }
 
 std::optional<Report> Calculator::Store(const EditTexts& edits, const ChooserTexts& choosers,
@@ -54,23 +51,21 @@ std::optional<Report> Calculator::Store(const EditTexts& edits, const ChooserTex
   fields_.moch0 = ReadEditNum(edits.moch0, shown_.moch0, sep);
   fields_.DD = ReadEditNum(edits.DD, shown_.DD, sep);
   fields_.SS = ReadEditNum(edits.SS, shown_.SS, sep);
-  fields_.mat = Low8(ParseInt(edits.mat));
-  fields_.bb = Low8(ParseInt(edits.bb));
+  fields_.mat = ReadLow8(edits.mat);
+  fields_.bb = ReadLow8(edits.bb);
   fields_.nazv = edits.nazv;
   model_->SetData(fields_.nazv, fields_.mat, fields_.obor0, fields_.moch0, fields_.DD, fields_.SS,
                   fields_.bb, fields_.grup);
-  const Report report = ShowResults(choosers.group, sep);
+  const Report report = ComputeReport(choosers.group, sep);
 
   // The slot takes what the edits show now, in the report's formats.
-  const int k = SlotNumber(choosers.slot);
-  tdvidiz& slot = cat_.slot(k);
-  stored_.Mark(k);
+  tdvidiz& slot = run_.StoreInto(SlotNumber(choosers.slot));
   slot.obor0 = ReadShownNum(report.obor0, sep);
   slot.moch0 = ReadShownNum(report.moch0, sep);
   slot.DD = ReadShownNum(report.DD, sep);
   slot.SS = ReadShownNum(report.SS, sep);
-  slot.mat = Low8(ParseInt(report.mat));
-  slot.bb = Low8(ParseInt(report.bb));
+  slot.mat = ReadLow8(report.mat);
+  slot.bb = ReadLow8(report.bb);
   SetSlotName(slot, report.nazv);
   return report;
 }
@@ -78,15 +73,15 @@ std::optional<Report> Calculator::Store(const EditTexts& edits, const ChooserTex
 std::optional<Report> Calculator::ApplyGroup(const EditTexts& edits, const ChooserTexts& choosers,
                                              char sep) {
   if (!model_) return std::nullopt;
-  fields_.grup = Low8(ParseInt(GroupLoads(GroupNumber(choosers.group))));
+  fields_.grup = GroupLoad(GroupNumber(choosers.group));
   return Store(edits, choosers, sep);
 }
 
-Report Calculator::ShowResults(std::string_view group_text, char sep) {
+Report Calculator::ComputeReport(std::string_view group_text, char sep) {
   model_->Recalc();
   model_->GetData(fields_);
   const int group = GroupNumber(group_text);
-  Report report = BuildReport(group, GroupLoads(group), fields_, sep);
+  Report report = BuildReport(group, GroupLoadText(group), fields_, sep);
   shown_ = report;
   return report;
 }

@@ -8,8 +8,8 @@
 // It keeps what the window keeps: the engine model (none until Activate), the
 // window's own copy of the model's inputs and results (fields(); grup is the
 // load the model computes with, 0 until a group is applied), the texts the last
-// report put into the edits, and it stores into the working catalogue, marking
-// each slot it stores into.
+// report put into the edits, and it stores into the run's working catalogue
+// (RunCatalogue::StoreInto, which marks the slot).
 //
 // A handler returns the report to show: its 19 lines (line 1 is also the
 // group text beside the group chooser) and the seven edits' new texts. Or it
@@ -19,25 +19,26 @@
 // or stored. Before Activate the other handlers do nothing and return nullopt.
 //
 // Example, on the built-in catalogue (texts Windows-1251, shown here as UTF-8):
-//   Catalogue cat = dvi_;
-//   StoredSlots stored;
-//   Calculator calc(cat, stored);
-//   Report r = calc.Activate({"1", "1"});  // slot 1 at load 0: lines[0] "50 % Группа № 1",
-//                                          // lines[16] "постоянная времени двигателя 0"
-//   r = *calc.ChooseSlot({"6", "1"});      // slot 6, still at load 0
-//   r = *calc.ApplyGroup(r, {"6", "1"});   // load 50: lines[15] "постоянная времени судна 200",
-//                                          // lines[16] "постоянная времени двигателя 5";
-//                                          // slot 6 stored back, stored.Contains(6)
+// clang-format off
+//   RunCatalogue run;
+//   run.Start(dvi_);
+//   Calculator calc(run);
+//   Report r = calc.Activate({"1", "1"}, '.');  // slot 1 at load 0: lines[0] "50 % Группа № 1",
+//                                               // lines[16] "постоянная времени двигателя 0"
+//   r = *calc.ChooseSlot({"6", "1"}, '.');      // slot 6, still at load 0
+//   r = *calc.ApplyGroup(r, {"6", "1"}, '.');   // load 50: lines[15] "постоянная времени судна 200",
+//                                               // lines[16] "постоянная времени двигателя 5";
+//                                               // slot 6 stored back, run.stored().Contains(6)
 //   EditTexts typed = r;  typed.mat = "abc";
-//   calc.Store(typed, {"6", "1"});         // throws ConvertError "'abc' is not a valid integer
-//   value"
+//   calc.Store(typed, {"6", "1"}, '.');         // throws ConvertError "'abc' is not a valid integer value"
+// clang-format on
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "catalogue/record.h"
+#include "catalogue/run_catalogue.h"
 #include "model/diz.h"
 #include "report/report.h"
 #include "text/numtext.h"
@@ -52,28 +53,27 @@ struct ChooserTexts {
 
 class Calculator {
  public:
-  // The handlers read slots of cat and store into them, marking each in stored.
-  explicit Calculator(Catalogue& cat = dvi, StoredSlots& stored = dvi_stored);
+  // The handlers read slots of run's working catalogue and store into them;
+  // run must outlive the calculator.
+  explicit Calculator(RunCatalogue& run);
 
   // The window's first showing: a new model calibrated on slot 6 of the
   // catalogue, then the report of the chosen slot at the present load. May
   // run again: a new model then takes the place of the old one.
-  Report Activate(const ChooserTexts& choosers, char sep = DecimalSep());
+  Report Activate(const ChooserTexts& choosers, char sep);
 
   // A change of the slot chooser: the chosen slot at the present load.
-  std::optional<Report> ChooseSlot(const ChooserTexts& choosers, char sep = DecimalSep());
+  std::optional<Report> ChooseSlot(const ChooserTexts& choosers, char sep);
 
   // "Изменения": the edits read (reals tolerantly, the codes strictly, keeping
   // their low 8 bits; a real still showing as the last report wrote it reads as
   // the value it shows), computed at the present load, and stored into the
   // chosen slot as the new edit texts read back (the name cut to 10 characters).
-  std::optional<Report> Store(const EditTexts& edits, const ChooserTexts& choosers,
-                              char sep = DecimalSep());
+  std::optional<Report> Store(const EditTexts& edits, const ChooserTexts& choosers, char sep);
 
   // A change of the group chooser, and "Нулевой расчет": the chosen group's
   // load becomes the present load, then as Store.
-  std::optional<Report> ApplyGroup(const EditTexts& edits, const ChooserTexts& choosers,
-                                   char sep = DecimalSep());
+  std::optional<Report> ApplyGroup(const EditTexts& edits, const ChooserTexts& choosers, char sep);
 
   // The slot (1..90) and the group (1..6) a chooser's text stands for: its value
   // under the spin-edit rules (spin_rules.h), a value outside the limits (typed,
@@ -86,10 +86,11 @@ class Calculator {
   const Tdiz* model() const { return model_ ? &*model_ : nullptr; }
 
  private:
-  Report ShowResults(std::string_view group_text, char sep);
+  // Recalc, the fields taken from the model, and the report of them under the
+  // group text's group; the edits' texts are remembered as shown.
+  Report ComputeReport(std::string_view group_text, char sep);
 
-  Catalogue& cat_;
-  StoredSlots& stored_;
+  RunCatalogue& run_;
   std::optional<Tdiz> model_;
   EngineValues fields_;
   EditTexts shown_;  // the texts the last report put into the edits

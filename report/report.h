@@ -44,9 +44,8 @@ struct Report : EditTexts {
 //   ShownName("AB\r\nCD") == "AB??CD"
 std::string ShownName(std::string_view nazv);
 
-// group: the group number shown; group_text: its load text (GroupLoads(group)).
+// group: the group number shown; group_text: its load text (GroupLoadText(group)).
 // The name goes through ShownName; every report has 19 lines.
-Report BuildReport(int group, std::string_view group_text, const EngineValues& v,
-                   char sep = DecimalSep());
+Report BuildReport(int group, std::string_view group_text, const EngineValues& v, char sep);
 
 }  // namespace diz

@@ -1,14 +1,13 @@
 #include "report/zero_calc.h"
 
 #include "report/groups.h"
+#include "report/read_back.h"
 
 namespace diz {
 
 EngineValues ZeroCalculation(Tdiz& model, const tdvidiz& slot, int group, char sep) {
-  const auto load = static_cast<std::uint8_t>(ParseInt(GroupLoads(group)) & 0xFF);
-  auto typed = [sep](double v) { return ReadShownNum(FormatNum(v, sep), sep); };
-  model.SetData(SlotName(slot), slot.mat, typed(slot.obor0), typed(slot.moch0), typed(slot.DD),
-                typed(slot.SS), slot.bb, load);
+  model.SetData(SlotName(slot), slot.mat, ShownValue(slot.obor0, sep), ShownValue(slot.moch0, sep),
+                ShownValue(slot.DD, sep), ShownValue(slot.SS, sep), slot.bb, GroupLoad(group));
   model.Recalc();
   EngineValues v;
   model.GetData(v);

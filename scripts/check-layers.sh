@@ -3,8 +3,10 @@
 # same folder or one the folder may use, Qt headers appear only in the Qt front
 # end (and in its tests and benchmarks), and the operating system's
 # own headers only in platform/ (and in tests, benchmarks and fuzz targets), so
-# that everything else builds wherever a C++ compiler (and Qt) does. Prints
-# each offending line as file:line: reason and fails when there is one.
+# that everything else builds wherever a C++ compiler (and Qt) does; the engine
+# model sees of the catalogue only the record and links nothing doing file
+# input/output. Prints each offending line as file:line: reason and fails when
+# there is one.
 #
 #   scripts/check-layers.sh [source root]
 set -euo pipefail
@@ -25,6 +27,10 @@ declare -A allowed=(
   [web]="errors text platform catalogue model report"
 )
 layers="${!allowed[*]}"
+# The engine model stands on its own: of the catalogue it sees the record alone,
+# and its target links nothing that reads or writes a file (only platform/ does).
+model_catalogue_ok='catalogue/record.h'
+model_links_ok='diz::record diz::errors Boost::headers'
 # Places besides qt/ where Qt headers belong.
 qt_ok='^(qt/|tests/qt/|bench/bench_window\.cpp$)'
 # The operating system's headers (POSIX and Windows), and where they belong.
@@ -66,9 +72,26 @@ while IFS= read -r file; do
     [[ " $layers " == *" $to "* ]] || continue  # tests/, generated files and the like
     [[ -n "${allowed[$folder]+x}" ]] || continue # tests, benchmarks, fuzz targets use any layer
     [[ "$to" == "$folder" || " ${allowed[$folder]} " == *" $to "* ]] ||
-      fail "$file:$line" "layer $folder/ may not include $target"
+      { fail "$file:$line" "layer $folder/ may not include $target"; continue; }
+    [[ "$folder" == model && "$to" == catalogue && "$target" != "$model_catalogue_ok" ]] &&
+      fail "$file:$line" "the model may include of catalogue/ only $model_catalogue_ok: $target"
   done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include' "$file" || true)
 done < <(git ls-files '*.h' '*.hpp' '*.cpp' '*.cc' 2>/dev/null || find . -name '*.h' -o -name '*.cpp' | sed 's#^\./##')
+
+# What model/CMakeLists.txt links: every word of its target_link_libraries
+# calls (each on one line) after the target must be a scope or one of model_links_ok.
+if [[ -f model/CMakeLists.txt ]]; then
+  while IFS= read -r hit; do
+    line="${hit%%:*}"
+    [[ "$hit" == *")"* ]] ||
+      { fail "model/CMakeLists.txt:$line" "target_link_libraries spans lines; keep it on one"; continue; }
+    for word in $(sed -E 's/.*target_link_libraries\([^ ]+//; s/\).*//' <<<"${hit#*:}"); do
+      [[ "$word" =~ ^(PUBLIC|PRIVATE|INTERFACE)$ ]] && continue
+      [[ " $model_links_ok " == *" $word "* ]] ||
+        fail "model/CMakeLists.txt:$line" "the model may link only $model_links_ok: $word"
+    done
+  done < <(grep -n 'target_link_libraries' model/CMakeLists.txt || true)
+fi
 
 if ((failures > 0)); then
   echo "$failures include(s) break the layers"

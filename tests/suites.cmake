@@ -25,6 +25,7 @@ set(DIZ_OS_SUITES
   platform/dirs_test.cpp
   catalogue/catalogue_file_test.cpp
   catalogue/export_test.cpp
+  catalogue/run_catalogue_test.cpp
   catalogue/pascal_text_test.cpp
   model/extended_test.cpp
   pascal/fpc_test.cpp

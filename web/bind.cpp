@@ -26,6 +26,7 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
 #include "catalogue/record.h"
+#include "catalogue/run_catalogue.h"
 #include "report/calculator.h"
 #include "report/edit_rules.h"
 #include "report/groups.h"
@@ -39,11 +40,13 @@ namespace {
 
 using emscripten::val;
 
-std::string In(const std::string& utf8) {
+// A text from the page (UTF-8) as the core holds it (Windows-1251).
+std::string FromPage(const std::string& utf8) {
   return Utf8ToCp1251(utf8);
 }
 
-val Out(std::string_view cp1251) {
+// A text of the core (Windows-1251) as the page's string.
+val ToPage(std::string_view cp1251) {
   return val(Cp1251ToUtf8(cp1251));
 }
 
@@ -55,22 +58,19 @@ val Bytes(const void* data, std::size_t size) {
 
 val ErrorObject(const std::exception& e) {
   val outcome = val::object();
-  outcome.set("error", Out(MessageBoxText(ErrorMessage(e))));
+  outcome.set("error", ToPage(MessageBoxText(ErrorMessage(e))));
   return outcome;
 }
 
-// The page's catalogue: the working catalogue dvi, the slots stored into
-// since the page was opened (dvi_stored), the catalogue as the browser's
-// storage held it when last read or written, and the window's handlers.
+// The page's catalogue (its loaded catalogue is what the browser's storage
+// held when last read or written) and the window's handlers working on it.
 struct Session {
-  Catalogue loaded;
+  RunCatalogue run;
   std::optional<Calculator> calc;
 
   void Start(const Catalogue& cat) {
-    dvi = cat;
-    loaded = cat;
-    dvi_stored = StoredSlots();
-    calc.emplace(dvi, dvi_stored);
+    run.Start(cat);
+    calc.emplace(run);
   }
 };
 
@@ -93,7 +93,7 @@ val StartOn(const val& image, const std::string& name) {
   try {
     TheSession().Start(image.isNull() || image.isUndefined()
                            ? dvi_
-                           : CatalogueFromImage(image.as<std::string>(), In(name)));
+                           : CatalogueFromImage(image.as<std::string>(), FromPage(name)));
   } catch (const std::exception& e) {
     return ErrorObject(e);
   }
@@ -106,15 +106,15 @@ val StartWith(const val& image) {
 
 val ReportObject(const Report& r) {
   val lines = val::array();
-  for (const std::string& line : r.lines) lines.call<void>("push", Out(line));
+  for (const std::string& line : r.lines) lines.call<void>("push", ToPage(line));
   val edits = val::object();
-  edits.set("nazv", Out(r.nazv));
-  edits.set("obor0", Out(r.obor0));
-  edits.set("moch0", Out(r.moch0));
-  edits.set("DD", Out(r.DD));
-  edits.set("SS", Out(r.SS));
-  edits.set("mat", Out(r.mat));
-  edits.set("bb", Out(r.bb));
+  edits.set("nazv", ToPage(r.nazv));
+  edits.set("obor0", ToPage(r.obor0));
+  edits.set("moch0", ToPage(r.moch0));
+  edits.set("DD", ToPage(r.DD));
+  edits.set("SS", ToPage(r.SS));
+  edits.set("mat", ToPage(r.mat));
+  edits.set("bb", ToPage(r.bb));
   val report = val::object();
   report.set("lines", lines);
   report.set("edits", edits);
@@ -123,18 +123,18 @@ val ReportObject(const Report& r) {
 
 EditTexts EditsOf(const val& edits) {
   EditTexts e;
-  e.nazv = In(edits["nazv"].as<std::string>());
-  e.obor0 = In(edits["obor0"].as<std::string>());
-  e.moch0 = In(edits["moch0"].as<std::string>());
-  e.DD = In(edits["DD"].as<std::string>());
-  e.SS = In(edits["SS"].as<std::string>());
-  e.mat = In(edits["mat"].as<std::string>());
-  e.bb = In(edits["bb"].as<std::string>());
+  e.nazv = FromPage(edits["nazv"].as<std::string>());
+  e.obor0 = FromPage(edits["obor0"].as<std::string>());
+  e.moch0 = FromPage(edits["moch0"].as<std::string>());
+  e.DD = FromPage(edits["DD"].as<std::string>());
+  e.SS = FromPage(edits["SS"].as<std::string>());
+  e.mat = FromPage(edits["mat"].as<std::string>());
+  e.bb = FromPage(edits["bb"].as<std::string>());
   return e;
 }
 
 ChooserTexts ChoosersOf(const std::string& slot, const std::string& group) {
-  return {In(slot), In(group)};
+  return {FromPage(slot), FromPage(group)};
 }
 
 // Runs one handler of the window to its end or to its failing step.
@@ -153,33 +153,39 @@ val Run(Handler handler) {
 }
 
 val Activate(const std::string& slot, const std::string& group) {
-  return Run([&](Calculator& c) { return std::optional(c.Activate(ChoosersOf(slot, group))); });
+  return Run([&](Calculator& c) {
+    return std::optional(c.Activate(ChoosersOf(slot, group), DecimalSep()));
+  });
 }
 
 val ChooseSlot(const std::string& slot, const std::string& group) {
-  return Run([&](Calculator& c) { return c.ChooseSlot(ChoosersOf(slot, group)); });
+  return Run([&](Calculator& c) { return c.ChooseSlot(ChoosersOf(slot, group), DecimalSep()); });
 }
 
 val Store(const val& edits, const std::string& slot, const std::string& group) {
-  return Run([&](Calculator& c) { return c.Store(EditsOf(edits), ChoosersOf(slot, group)); });
+  return Run([&](Calculator& c) {
+    return c.Store(EditsOf(edits), ChoosersOf(slot, group), DecimalSep());
+  });
 }
 
 val ApplyGroup(const val& edits, const std::string& slot, const std::string& group) {
-  return Run([&](Calculator& c) { return c.ApplyGroup(EditsOf(edits), ChoosersOf(slot, group)); });
+  return Run([&](Calculator& c) {
+    return c.ApplyGroup(EditsOf(edits), ChoosersOf(slot, group), DecimalSep());
+  });
 }
 
 // The bytes the desktop program writes for the working catalogue.
 val CatalogueImage() {
-  return Bytes(dvi.bytes(), Catalogue::kBytes);
+  return Bytes(TheSession().run.working().bytes(), Catalogue::kBytes);
 }
 
 val SourceTable() {
-  const std::string text = SourceTableText(dvi);
+  const std::string text = SourceTableText(TheSession().run.working());
   return Bytes(text.data(), text.size());
 }
 
 // A save into the browser's storage, as the desktop's save at the end of a run
-// (CatalogueSave): now is what the storage holds at this moment (another tab
+// (RunCatalogue::Merge): now is what the storage holds at this moment (another tab
 // of the page may have saved since), or null. The slots this page stored into
 // are laid over it; the result becomes the working catalogue and the page
 // writes it. gaveWay names the slots whose other version was lost, or is "".
@@ -190,31 +196,27 @@ val MergeForSave(const val& now) {
     const std::string bytes = now.as<std::string>();
     if (bytes.size() == Catalogue::kBytes) stored_now = CatalogueFromImage(bytes);
   }
-  std::vector<int> gave_way;
-  const Catalogue merged =
-      MergeStoredSlots(s.loaded, dvi, dvi_stored, stored_now ? &*stored_now : nullptr, gave_way);
-  dvi = merged;
-  s.loaded = merged;
+  const std::vector<int> gave_way = s.run.Merge(stored_now ? &*stored_now : nullptr);
   val result = val::object();
   result.set("image", CatalogueImage());
   result.set("gaveWay",
-             gave_way.empty() ? val("") : Out(GaveWayLine("diz", kCatalogueFileName, gave_way)));
+             gave_way.empty() ? val("") : ToPage(GaveWayLine("diz", kCatalogueFileName, gave_way)));
   return result;
 }
 
 // The spin edits' rules (report/spin_rules.h); spinCorrection gives null when
 // the text stays.
 int SpinValueOf(const std::string& text, int minimum) {
-  return SpinValue(In(text), minimum);
+  return SpinValue(FromPage(text), minimum);
 }
 
 std::string SpinStepOf(const std::string& text, int delta, int minimum, int maximum) {
-  return Cp1251ToUtf8(SpinStep(In(text), delta, minimum, maximum));
+  return Cp1251ToUtf8(SpinStep(FromPage(text), delta, minimum, maximum));
 }
 
 val SpinCorrectionOf(const std::string& text, int minimum, int maximum) {
-  const std::optional<std::string> corrected = SpinCorrection(In(text), minimum, maximum);
-  return corrected ? Out(*corrected) : val::null();
+  const std::optional<std::string> corrected = SpinCorrection(FromPage(text), minimum, maximum);
+  return corrected ? ToPage(*corrected) : val::null();
 }
 
 bool SpinAcceptsChar(int code_point) {
@@ -231,7 +233,7 @@ val KeepFirstLineOf(const std::u16string& before, const std::u16string& after, i
 }
 
 std::string ApplicationTitleOf(const std::string& path) {
-  return Cp1251ToUtf8(ApplicationTitle(In(path)));
+  return Cp1251ToUtf8(ApplicationTitle(FromPage(path)));
 }
 
 }  // namespace

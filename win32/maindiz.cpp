@@ -445,19 +445,19 @@ ChooserTexts TmaindizForm::Choosers() const {
 
 void TmaindizForm::FormActivate() {
   SpinEdit1.SetMaximum(SAM40);
-  ShowReport(calc_.Activate(Choosers()));
+  ShowReport(calc_.Activate(Choosers(), DecimalSep()));
 }
 
 void TmaindizForm::SpinEdit1Change() {
-  ShowReport(calc_.ChooseSlot(Choosers()));
+  ShowReport(calc_.ChooseSlot(Choosers(), DecimalSep()));
 }
 
 void TmaindizForm::Button2Click() {
-  ShowReport(calc_.Store(Edits(), Choosers()));
+  ShowReport(calc_.Store(Edits(), Choosers(), DecimalSep()));
 }
 
 void TmaindizForm::grup_SEChange() {
-  ShowReport(calc_.ApplyGroup(Edits(), Choosers()));
+  ShowReport(calc_.ApplyGroup(Edits(), Choosers(), DecimalSep()));
 }
 
 void TmaindizForm::Button1Click() {

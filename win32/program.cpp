@@ -7,6 +7,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
+#include "catalogue/run_catalogue.h"
 #include "errors/fatal.h"
 #include "platform/dirs.h"
 #include "report/calculator.h"
@@ -43,14 +44,12 @@ int Fatal(const std::wstring& program, const std::exception& e) {
 // The end steps: DVI.Tex saved, merged with what another program saved
 // meanwhile, then diz0.PAS from what was saved, both under the folder lock.
 // Returns the error that stopped them, if any.
-std::exception_ptr SaveAndExport(const std::wstring& program, const Catalogue& loaded) {
+std::exception_ptr SaveAndExport(const std::wstring& program, RunCatalogue& run) {
   try {
-    CatalogueSave save;
-    const std::vector<int> gave_way = save.Write(dvi, loaded, dvi_stored);
+    const std::vector<int> gave_way = run.SaveAndExport(kCatalogueFileName, kSourceTableFileName);
     if (!gave_way.empty()) {
       std::cerr << GaveWayLine(os::win32::Utf8(program), kCatalogueFileName, gave_way) << std::endl;
     }
-    WriteSourceTable();
   } catch (const std::exception&) {
     return std::current_exception();
   }
@@ -83,28 +82,27 @@ void RunEventLoop(HWND window) {
 int RunProgram(HINSTANCE instance, const std::vector<std::wstring>& args, int show) {
   const std::wstring program = ModulePath();
   SetDecimalSep(UserDecimalSep());
+  RunCatalogue run(dvi);
   try {
     for (std::size_t i = 1; i < args.size(); ++i) {
       if (args[i] == kUserDataOption) os::EnterDir(os::UserDataDir(DIZ_DATA_NAME));
     }
-    LoadCatalogue();
+    run.Load(kCatalogueFileName);
   } catch (const std::exception& e) {
     return Fatal(program, e);
   }
-  const Catalogue loaded = dvi;
-  dvi_stored = StoredSlots();
 
-  Calculator calc(dvi, dvi_stored);
+  Calculator calc(run);
   TmaindizForm form(instance, program, calc);
   // At logoff or shutdown the save runs while the session waits for the
   // answer; the process then ends, as the session would end it.
-  form.session_ending = [&] { ExitProcess(EndOfRun(program, SaveAndExport(program, loaded))); };
+  form.session_ending = [&] { ExitProcess(EndOfRun(program, SaveAndExport(program, run))); };
   const HWND window = form.Create(show);
   if (!window) {
     return Fatal(program, std::runtime_error("the window could not be created"));
   }
   RunEventLoop(window);
-  return EndOfRun(program, SaveAndExport(program, loaded));
+  return EndOfRun(program, SaveAndExport(program, run));
 }
 
 }  // namespace diz::win32

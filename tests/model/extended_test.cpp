@@ -237,7 +237,8 @@ TYPED_TEST(ExtendedArithmetic, ModelConstants) {
 
   const T pi_ext = Make<T>(NearestExtended(pi));
   const ExtendedParts c = (pi_ext * pi_ext / 450).Parts();
-  EXPECT_EQ(c, (ExtendedParts{false, false, kC.significand, kC.exponent}));
+  EXPECT_EQ(c, (ExtendedParts{false, false, kSelfRegulationAtFullLoad.significand,
+                              kSelfRegulationAtFullLoad.exponent}));
   Exact exact_c = pi;
   exact_c.num *= exact_c.num;
   exact_c.den *= exact_c.den * 450;
@@ -329,7 +330,7 @@ TEST(X87Scope, PinsAndRestoresTheCallersControlWord) {
 TEST(CallersSettings, KeptAroundEachModelOperation) {
   // What the model gives under the default word, then under the caller's.
   auto run = [](Tdiz& d) {
-    d.Calibrate(dvi_);
+    d.Calibrate(dvi_.slot(kReferenceSlot));
     d.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
     d.Recalc();
   };

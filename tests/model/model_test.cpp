@@ -22,7 +22,7 @@ EngineValues Values(const Tdiz& d) {
 
 Tdiz Calibrated() {
   Tdiz d;
-  d.Calibrate(dvi_);
+  d.Calibrate(dvi_.slot(kReferenceSlot));
   return d;
 }
 
@@ -61,7 +61,7 @@ TEST(Model, CalibrateOnBuiltinReferenceEngine) {
   EXPECT_EQ(v.k_nagr, 0);
 
   // Calibrating a used model keeps its name.
-  d.Calibrate(dvi_);
+  d.Calibrate(dvi_.slot(kReferenceSlot));
   EXPECT_EQ(Values(d).nazv, "keep");
   EXPECT_EQ(Values(d).grup, 50);
 }
@@ -266,7 +266,7 @@ TEST(Model, CalibrateOnZeroSpeedSetsInertiaFactorOnly) {
   Catalogue cat = dvi_;
   cat.slot(6).obor0 = 0;
   Tdiz d;
-  EXPECT_THROW(d.Calibrate(cat), ZeroDivideError);
+  EXPECT_THROW(d.Calibrate(cat.slot(kReferenceSlot)), ZeroDivideError);
   EXPECT_EQ(F(d.k_mom_value()), "22.1642560256858");
   EXPECT_EQ(d.k_tdv_value(), 0);
   d.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 50);
@@ -277,10 +277,10 @@ TEST(Model, CalibrateOnZeroSpeedSetsInertiaFactorOnly) {
   cat.slot(6).obor0 = 122;
   cat.slot(6).SS = 0;  // inertia 0: the ship's factor divides by zero
   Tdiz e;
-  EXPECT_THROW(e.Calibrate(cat), ZeroDivideError);
+  EXPECT_THROW(e.Calibrate(cat.slot(kReferenceSlot)), ZeroDivideError);
   cat.slot(6).SS = 155;
   cat.slot(6).moch0 = 0;
-  EXPECT_THROW(e.Calibrate(cat), ZeroDivideError);
+  EXPECT_THROW(e.Calibrate(cat.slot(kReferenceSlot)), ZeroDivideError);
 }
 
 TEST(Model, UncalibratedModelGivesZeroTimeConstants) {

@@ -25,6 +25,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
+#include "catalogue/run_catalogue.h"
 #include "qt/maindiz.h"
 #include "qt/program.h"
 #include "qt/qt_text.h"
@@ -54,7 +55,7 @@ class Window : public testing::Test {
   void SetUp() override {
     SetDecimalSep('.');
     dvi = dvi_;
-    form = std::make_unique<TmaindizForm>();
+    form = std::make_unique<TmaindizForm>(run);
     form->setErrorBox([this](const QString& c, const QString& t) { boxes.push_back({c, t}); });
     form->show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->model() != nullptr; }, 5000));
@@ -73,6 +74,7 @@ class Window : public testing::Test {
             form->nazv_LabeledEdit->text()};
   }
 
+  RunCatalogue run{dvi};  // the desktop program's: the window stores into dvi
   std::unique_ptr<TmaindizForm> form;
   std::vector<Box> boxes;
 };
@@ -97,7 +99,7 @@ TEST_F(Window, DesignPlacesTextsAndTabOrderAreTheTables) {
   EXPECT_EQ(form->frameGeometry().size(), QSize(design.outer.width, design.outer.height));
 
   // The texts at creation, before activation and the first report replace them.
-  const TmaindizForm fresh;
+  const TmaindizForm fresh(run);
   auto check_places = [&design](const TmaindizForm& window) {
     for (const FormControl& c : design.controls) {
       SCOPED_TRACE(std::string(c.name));

@@ -23,14 +23,21 @@ bool SameRecord(const tdvidiz& a, const tdvidiz& b) {
   return std::memcmp(&a, &b, sizeof(tdvidiz)) == 0;
 }
 
+// The handlers on a run that works on cat, so a test can change a slot first.
 class Handlers : public testing::Test {
  protected:
   Catalogue cat = dvi_;
-  StoredSlots stored;
-  Calculator calc{cat, stored};
+  RunCatalogue run{cat};
+  const StoredSlots& stored = run.stored();
+  Calculator calc{run};
 };
 
-TEST_F(Handlers, HeaderExampleHolds) {
+TEST(Calculator, HeaderExampleHolds) {
+  RunCatalogue run;
+  run.Start(dvi_);
+  Calculator calc(run);
+  const StoredSlots& stored = run.stored();
+  const Catalogue& cat = run.working();
   Report r = calc.Activate({"1", "1"}, '.');
   EXPECT_EQ(Line(r, 1), "50 % Группа № 1");
   EXPECT_EQ(Line(r, 17), "постоянная времени двигателя 0");
@@ -205,6 +212,39 @@ TEST_F(Handlers, StoreWritesTheChosenSlotAsTheEditsReadBack) {
   calc.Store(edits, {"7", "2"}, ',');
   EXPECT_EQ(calc.fields().DD, 84.1234567890123);
   EXPECT_EQ(calc.fields().SS, 2.5);
+}
+
+// Each real edit goes into its own field of the slot: a long typed value is
+// computed with as typed and kept in the slot as the report shows it, while
+// the other fields keep their values.
+TEST_F(Handlers, StoreKeepsEachTypedRealAsShown) {
+  struct Case {
+    const char* field;
+    std::string EditTexts::*edit;
+    double tdvidiz::*slot;
+    double EngineValues::*value;
+  };
+  const Case cases[] = {
+      {"obor0", &EditTexts::obor0, &tdvidiz::obor0, &EngineValues::obor0},
+      {"moch0", &EditTexts::moch0, &tdvidiz::moch0, &EngineValues::moch0},
+      {"DD", &EditTexts::DD, &tdvidiz::DD, &EngineValues::DD},
+      {"SS", &EditTexts::SS, &tdvidiz::SS, &EngineValues::SS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    cat.slot(7) = dvi_.slot(7);
+    calc.Activate({"7", "1"}, ',');
+    EditTexts edits = *calc.ChooseSlot({"7", "1"}, ',');
+    edits.*c.edit = "123,456789012345678";
+    const Report r = *calc.Store(edits, {"7", "1"}, ',');
+    EXPECT_EQ(r.*c.edit, "123,456789012346");
+    EXPECT_EQ(calc.fields().*c.value, 123.456789012345678);
+
+    tdvidiz expected = dvi_.slot(7);
+    expected.*c.slot = 123.456789012346;
+    EXPECT_TRUE(SameRecord(cat.slot(7), expected));
+  }
+  EXPECT_TRUE(stored.Contains(7));
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ std::string Where(const Row& r) {
 
 Tdiz CalibratedOnBuiltin() {
   Tdiz model;
-  model.Calibrate(dvi_);
+  model.Calibrate(dvi_.slot(kReferenceSlot));
   return model;
 }
 
@@ -130,7 +130,7 @@ TEST(Golden, TableHoldsEverySlotAtEveryGroupOnce) {
         << Where(r);
     EXPECT_TRUE(seen.insert({r.slot, r.group}).second) << Where(r) << " twice";
     if (r.group >= 1 && r.group <= kGroupCount) {
-      EXPECT_EQ(r.load, GroupLoads(r.group));
+      EXPECT_EQ(r.load, GroupLoadText(r.group));
     }
   }
   EXPECT_EQ(seen.size(), kRows);
@@ -247,7 +247,7 @@ TEST(Golden, EngineTableHoldsEachEngineAtEveryGroupOnce) {
     EXPECT_TRUE(seen.insert({r.input_bits, r.group}).second) << Where(r) << " twice";
     engines.insert(r.input_bits);
     if (r.group >= 1 && r.group <= kGroupCount) {
-      EXPECT_EQ(r.load, GroupLoads(r.group)) << Where(r);
+      EXPECT_EQ(r.load, GroupLoadText(r.group)) << Where(r);
     }
     // The input texts are the ones the edits show for those bits.
     const std::array<double, kEngineInputs> inputs = EngineInputs(r);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -9,7 +10,9 @@
 #include "report/edit_rules.h"
 #include "report/groups.h"
 #include "report/messages.h"
+#include "report/read_back.h"
 #include "report/spin_rules.h"
+#include "report/zero_calc.h"
 #include "text/cp1251.h"
 
 namespace diz {
@@ -17,7 +20,7 @@ namespace {
 
 EngineValues Computed(int slot, std::uint8_t load) {
   Tdiz d;
-  d.Calibrate(dvi_);
+  d.Calibrate(dvi_.slot(kReferenceSlot));
   const tdvidiz& r = dvi_.slot(slot);
   d.SetData(SlotName(r), r.mat, r.obor0, r.moch0, r.DD, r.SS, r.bb, load);
   d.Recalc();
@@ -33,7 +36,7 @@ std::array<std::string, kReportLines> Utf8(const Report& r) {
 }
 
 TEST(Report, ReferenceEngineAtGroupOne) {
-  const Report r = BuildReport(1, GroupLoads(1), Computed(6, 50), '.');
+  const Report r = BuildReport(1, GroupLoadText(1), Computed(6, 50), '.');
   const std::array<std::string, kReportLines> expected = {
       "50 % Группа № 1",
       "НАЗВАНИЕ ДВИГАТЕЛЯ RND90",
@@ -64,19 +67,19 @@ TEST(Report, ReferenceEngineAtGroupOne) {
 TEST(Report, GroupTextAndSeparator) {
   EngineValues v = Computed(1, 70);
   v.nazv = "\xC4\xE8\xE7\xE5\xEB\xFC 12345";  // 12 characters, Windows-1251
-  const auto lines = Utf8(BuildReport(3, GroupLoads(3), v, ','));
+  const auto lines = Utf8(BuildReport(3, GroupLoadText(3), v, ','));
   EXPECT_EQ(lines[0], "70 % Группа № 3");
   EXPECT_EQ(lines[1], "НАЗВАНИЕ ДВИГАТЕЛЯ Дизель 12345");
   EXPECT_EQ(lines[13], "коэффициент материала 140,4");
   EXPECT_EQ(lines[18], "коэффициент нагрузки двигателя 7,79545454545455");
-  EXPECT_EQ(Utf8(BuildReport(5, GroupLoads(5), v, '.'))[0], "100 % Группа № 5");
-  EXPECT_EQ(Utf8(BuildReport(6, GroupLoads(6), v, '.'))[0], "40 % Группа № 6");
+  EXPECT_EQ(Utf8(BuildReport(5, GroupLoadText(5), v, '.'))[0], "100 % Группа № 5");
+  EXPECT_EQ(Utf8(BuildReport(6, GroupLoadText(6), v, '.'))[0], "40 % Группа № 6");
 }
 
 TEST(Report, ControlBytesInANameNeverBreakALine) {
   EngineValues v = Computed(1, 50);
   v.nazv = std::string("A\r\nB\0C\tD\x1F", 9);
-  const Report r = BuildReport(1, GroupLoads(1), v, '.');
+  const Report r = BuildReport(1, GroupLoadText(1), v, '.');
   EXPECT_EQ(r.nazv, "A??B?C?D?");
   EXPECT_EQ(Cp1251ToUtf8(r.lines[1]), "НАЗВАНИЕ ДВИГАТЕЛЯ A??B?C?D?");
   for (const std::string& line : r.lines) {
@@ -86,11 +89,39 @@ TEST(Report, ControlBytesInANameNeverBreakALine) {
   EXPECT_EQ(ShownName("\xC4 \x7F"), "\xC4 \x7F");  // Cyrillic, blanks and DEL stay
 }
 
-TEST(Report, GroupLoadsTable) {
-  const char* loads[] = {"50", "80", "70", "90", "100", "40"};
-  for (int g = 1; g <= kGroupCount; ++g) EXPECT_EQ(GroupLoads(g), loads[g - 1]);
-  EXPECT_THROW(GroupLoads(0), std::out_of_range);
-  EXPECT_THROW(GroupLoads(7), std::out_of_range);
+// Each group's report names the load the model computed with: for the
+// reference engine the engine's time constant is the load / 10. The six loads
+// differ, group 5 is full load (the self-regulation coefficient is C itself).
+TEST(Report, EachGroupShowsTheLoadItComputesWith) {
+  Tdiz model;
+  model.Calibrate(dvi_.slot(kReferenceSlot));
+  std::set<int> loads;
+  for (int g = 1; g <= kGroupCount; ++g) {
+    SCOPED_TRACE(g);
+    const EngineValues v = ZeroCalculation(model, dvi_.slot(kReferenceSlot), g, '.');
+    EXPECT_EQ(v.grup, GroupLoad(g));
+    const auto lines = Utf8(BuildReport(g, GroupLoadText(g), v, '.'));
+    EXPECT_EQ(lines[0], FormatInt(v.grup) + " % Группа № " + FormatInt(g));
+    EXPECT_EQ(lines[16], "постоянная времени двигателя " + FormatNum(v.grup / 10.0, '.'));
+    loads.insert(v.grup);
+  }
+  EXPECT_EQ(loads.size(), static_cast<std::size_t>(kGroupCount));
+  EXPECT_EQ(FormatNum(ZeroCalculation(model, dvi_.slot(1), 5, '.').k_samoreg, '.'),
+            "0.021932454224643");
+  EXPECT_THROW(GroupLoadText(0), std::out_of_range);
+  EXPECT_THROW(GroupLoad(7), std::out_of_range);
+}
+
+// The round trips through the report's own texts (read_back.h).
+TEST(ReadBack, HeaderExampleHolds) {
+  EXPECT_EQ(Low8(300), 44);
+  EXPECT_EQ(Low8(-1), 255);
+  EXPECT_EQ(ReadLow8("-1"), 255);
+  EXPECT_EQ(ReadLow8("$1FF"), 255);
+  EXPECT_THROW(ReadLow8("abc"), ConvertError);
+  EXPECT_EQ(ShownValue(1.0 / 3, '.'), 0.333333333333333);
+  EXPECT_EQ(ShownValue(1234567.891, ','), 1234567.891);
+  EXPECT_EQ(ShownValue(84.123456789012311, ','), 84.1234567890123);
 }
 
 TEST(MessageBox, TitleAndText) {

@@ -14,6 +14,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
+#include "catalogue/run_catalogue.h"
 #include "report/calculator.h"
 #include "report/groups.h"
 #include "report/messages.h"
@@ -30,7 +31,9 @@ using diz::Report;
 
 class Replay {
  public:
-  Replay() : calc_(diz::dvi, diz::dvi_stored) { Show(calc_.Activate(choosers_)); }
+  explicit Replay(diz::RunCatalogue& run) : calc_(run) {
+    Show(calc_.Activate(choosers_, diz::DecimalSep()));
+  }
 
   void Type(const std::string& control, const std::string& utf8) {
     Focus(control);
@@ -52,8 +55,10 @@ class Replay {
 
   void Click(const std::string& control) {
     Focus(control);
-    if (control == "Button2") Run([&] { return calc_.Store(edits_, choosers_); });
-    if (control == "Button1") Run([&] { return calc_.ApplyGroup(edits_, choosers_); });
+    if (control == "Button2")
+      Run([&] { return calc_.Store(edits_, choosers_, diz::DecimalSep()); });
+    if (control == "Button1")
+      Run([&] { return calc_.ApplyGroup(edits_, choosers_, diz::DecimalSep()); });
   }
 
  private:
@@ -84,9 +89,9 @@ class Replay {
     if (field == text) return;
     field = text;
     if (control == "SpinEdit1") {
-      Run([&] { return calc_.ChooseSlot(choosers_); });
+      Run([&] { return calc_.ChooseSlot(choosers_, diz::DecimalSep()); });
     } else {
-      Run([&] { return calc_.ApplyGroup(edits_, choosers_); });
+      Run([&] { return calc_.ApplyGroup(edits_, choosers_, diz::DecimalSep()); });
     }
   }
 
@@ -114,10 +119,10 @@ class Replay {
 
 int main() {
   diz::SetDecimalSep('.');
-  diz::LoadCatalogue();
-  const diz::Catalogue loaded = diz::dvi;
+  diz::RunCatalogue run;
+  run.Load(diz::kCatalogueFileName);
   {
-    Replay replay;
+    Replay replay(run);
     for (std::string line; std::getline(std::cin, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.empty()) continue;
@@ -136,8 +141,6 @@ int main() {
       }
     }
   }
-  diz::CatalogueSave save;
-  save.Write(diz::dvi, loaded, diz::dvi_stored);
-  diz::WriteSourceTable();
+  run.SaveAndExport(diz::kCatalogueFileName, diz::kSourceTableFileName);
   return 0;
 }
