@@ -72,7 +72,9 @@ void ReadFile(const std::string& name, std::byte* buf, std::size_t size, std::si
 //   save removes.
 // Fails: an existing file that may not be written, or that is not a regular
 //   file, is left alone; a read-only one with PermissionDeniedReason(). Throws
-//   IoError naming the file, the operation and the system's reason.
+//   IoError naming the file, the operation and the system's reason. A failure to
+//   sync the folder after the rename (POSIX) fails too, though the new file is
+//   then in place: it may not outlast a crash.
 void ReplaceFile(const std::string& name, std::span<const std::string_view> chunks);
 
 // The reason of the IoError for a file that may not be written: strerror(EACCES)

@@ -13,12 +13,101 @@
 #include "errors/errors.h"
 #include "platform/file.h"
 #include "platform/temp_names.h"
+#ifdef DIZ_FAULT_SEAM
+#include "platform/fault_seam.h"
+#endif
 
 namespace diz::os {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The file-system calls of a read or a save. In a test build (DIZ_FAULT_SEAM)
+// each passes through the fault seam, which records it and may make it fail
+// (platform/fault_seam.h); elsewhere they are the system's calls themselves.
+namespace sys {
+
+#ifdef DIZ_FAULT_SEAM
+using faults::Call;
+// Returns -1 from the wrapper, with errno set, when the seam fails the call.
+#define DIZ_FAULT_POINT(call, handle, path)                           \
+  if (const int injected = faults::Enter(Call::call, handle, path)) { \
+    errno = injected;                                                 \
+    return -1;                                                        \
+  }
+#else
+#define DIZ_FAULT_POINT(call, handle, path)
+#endif
+
+int Open(const char* path, int flags, mode_t mode = 0) {
+#ifdef O_TMPFILE
+  if ((flags & O_TMPFILE) == O_TMPFILE) {
+    DIZ_FAULT_POINT(kOpenUnnamed, -1, path)
+  } else {
+    DIZ_FAULT_POINT(kOpen, -1, path)
+  }
+#else
+  DIZ_FAULT_POINT(kOpen, -1, path)
+#endif
+  const int fd = ::open(path, flags, mode);
+#ifdef DIZ_FAULT_SEAM
+  faults::Opened(fd);
+#endif
+  return fd;
+}
+
+int Fchmod(int fd, mode_t mode) {
+  DIZ_FAULT_POINT(kChmod, fd, "")
+  return ::fchmod(fd, mode);
+}
+
+ssize_t Write(int fd, const char* data, std::size_t size) {
+#ifdef DIZ_FAULT_SEAM
+  if (const int injected = faults::Enter(Call::kWrite, fd, "", &size)) {
+    errno = injected;
+    return -1;
+  }
+#endif
+  return ::write(fd, data, size);
+}
+
+int Fsync(int fd) {
+  DIZ_FAULT_POINT(kSync, fd, "")
+  return ::fsync(fd);
+}
+
+int Linkat(const char* from, const char* to) {
+  DIZ_FAULT_POINT(kLink, -1, to)
+  return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
+
+int Rename(const char* from, const char* to) {
+  DIZ_FAULT_POINT(kRename, -1, to)
+  return ::rename(from, to);
+}
+
+int Flock(int fd, int operation) {
+  DIZ_FAULT_POINT(kLock, fd, "")
+  return ::flock(fd, operation);
+}
+
+// A close that fails has let go of the descriptor all the same (Linux, and
+// POSIX leaves it open to the system), so the seam closes before it fails.
+int Close(int fd) {
+  const int rc = ::close(fd);
+#ifdef DIZ_FAULT_SEAM
+  if (const int injected = faults::Enter(Call::kClose, fd, "")) {
+    errno = injected;
+    return -1;
+  }
+#endif
+  return rc;
+}
+
+#undef DIZ_FAULT_POINT
+
+}  // namespace sys
 
 std::string Reason(int err) {
   return std::strerror(err);
@@ -51,7 +140,7 @@ fs::path FolderOf(const fs::path& file) {
 // fails; throws IoError(kNotRegular) for anything but a regular file, st
 // receives the file's status.
 int OpenRegular(const std::string& name, int flags, struct stat& st) {
-  const int fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = sys::Open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
     // A directory and a socket refuse the open itself; so may a pipe or a
@@ -64,11 +153,11 @@ int OpenRegular(const std::string& name, int flags, struct stat& st) {
   }
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
-    ::close(fd);
+    sys::Close(fd);
     throw IoError(name, "stat", Reason(err));
   }
   if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
+    sys::Close(fd);
     throw IoError(name, "open", kNotRegular);
   }
   return fd;
@@ -85,19 +174,19 @@ class TempFile {
       : dir_(FolderOf(target)), target_(target), name_(name) {
 #ifdef O_TMPFILE
     if (::access("/proc/self/fd", X_OK) == 0) {
-      fd_ = ::open(dir_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+      fd_ = sys::Open(dir_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
       if (fd_ >= 0) return;
     }
 #endif
     NameFreshly([&](const fs::path& p) {
-      fd_ = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      fd_ = sys::Open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
       return fd_ >= 0;
     });
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) sys::Close(fd_);
     if (!path_.empty() && !committed_) ::unlink(path_.c_str());
   }
 
@@ -107,17 +196,15 @@ class TempFile {
 
   // Flushes the content to disk and renames the file over the target.
   void Publish() {
-    if (::fsync(fd_) != 0) throw IoError(name_, "flush", Reason(errno));
+    if (sys::Fsync(fd_) != 0) throw IoError(name_, "flush", Reason(errno));
     if (path_.empty()) {
       const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-      NameFreshly([&](const fs::path& p) {
-        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, p.c_str(), AT_SYMLINK_FOLLOW) == 0;
-      });
+      NameFreshly([&](const fs::path& p) { return sys::Linkat(self.c_str(), p.c_str()) == 0; });
     }
-    const int rc = ::close(fd_);
+    const int rc = sys::Close(fd_);
     fd_ = -1;
     if (rc != 0) throw IoError(name_, "close", Reason(errno));
-    if (::rename(path_.c_str(), target_.c_str()) != 0)
+    if (sys::Rename(path_.c_str(), target_.c_str()) != 0)
       throw IoError(name_, "rename", Reason(errno));
     committed_ = true;
   }
@@ -146,7 +233,7 @@ class TempFile {
 
 void WriteAll(int fd, std::string_view data, const std::string& name) {
   while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
+    ssize_t n = sys::Write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       throw IoError(name, "write", Reason(errno));
@@ -165,13 +252,13 @@ void ReadAndClose(int fd, const std::string& name, std::byte* buf, std::size_t s
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
-      ::close(fd);
+      sys::Close(fd);
       throw IoError(name, "read", Reason(err));
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) throw IoError(name, "close", Reason(errno));
+  if (sys::Close(fd) != 0) throw IoError(name, "close", Reason(errno));
 }
 
 }  // namespace
@@ -196,7 +283,7 @@ bool ReadWritableFile(const std::string& name, std::byte* buf, std::size_t size,
   const int fd = OpenRegular(name, O_RDWR, st);
   if (fd < 0) return false;
   if (!HasWriteBit(st)) {
-    ::close(fd);
+    sys::Close(fd);
     return false;
   }
   ReadAndClose(fd, name, buf, size, got);
@@ -218,16 +305,18 @@ void ReplaceFile(const std::string& name, std::span<const std::string_view> chun
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists) {
     if (!S_ISREG(old.st_mode)) throw IoError(name, "create", kNotRegular);
-    if (!HasWriteBit(old) || ::access(target.c_str(), W_OK) != 0) {
-      throw IoError(name, "create", PermissionDeniedReason());
-    }
+    if (!HasWriteBit(old)) throw IoError(name, "create", PermissionDeniedReason());
+    // The system's own reason where it refuses: EACCES, or EROFS on a
+    // read-only file system.
+    if (::access(target.c_str(), W_OK) != 0) throw IoError(name, "create", Reason(errno));
   }
 
   // A new file gets the usual permissions less the umask; an existing file's
   // bits are copied below.
   TempFile temp(target, name, exists ? 0600 : 0666);
   if (exists) {
-    if (::fchmod(temp.fd(), old.st_mode & 07777) != 0) throw IoError(name, "chmod", Reason(errno));
+    if (sys::Fchmod(temp.fd(), old.st_mode & 07777) != 0)
+      throw IoError(name, "chmod", Reason(errno));
     // Keep the owner where we may (as root); otherwise the file becomes ours, as a save would.
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
       [[maybe_unused]] int ignored = ::fchown(temp.fd(), old.st_uid, old.st_gid);
@@ -237,21 +326,29 @@ void ReplaceFile(const std::string& name, std::span<const std::string_view> chun
   temp.Publish();
   SweepLeftovers(FolderOf(target), target);
 
-  // Make the rename itself durable; a failure here loses nothing already written.
-  int dfd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Make the rename itself durable. A folder that may not be opened for
+  // reading, or a file system that cannot sync a folder, is let be; any other
+  // failure (an I/O error) is the save's: the new file is in place but may not
+  // outlast a crash.
+  const int dfd = sys::Open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
+    const int synced = sys::Fsync(dfd);
+    const int err = errno;
+    sys::Close(dfd);
+    if (synced != 0 && err != EINVAL && err != EOPNOTSUPP) {
+      throw IoError(name, "flush", Reason(err));
+    }
   }
 }
 
 FolderLock::FolderLock(const std::string& name) {
-  const int fd = ::open(FolderOf(ResolveLinks(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd =
+      sys::Open(FolderOf(ResolveLinks(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   // Polls rather than blocks, so that a holder that never lets go costs ten
   // seconds rather than the run.
   for (int waited_ms = 0; waited_ms <= 10000; waited_ms += 5) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (sys::Flock(fd, LOCK_EX | LOCK_NB) == 0) {
       handle_ = fd;
       return;
     }
@@ -259,11 +356,11 @@ FolderLock::FolderLock(const std::string& name) {
     const struct timespec pause = {0, 5'000'000};
     ::nanosleep(&pause, nullptr);
   }
-  ::close(fd);
+  sys::Close(fd);
 }
 
 FolderLock::~FolderLock() {
-  if (handle_ != kNone) ::close(static_cast<int>(handle_));  // closing lets go of the lock
+  if (handle_ != kNone) sys::Close(static_cast<int>(handle_));  // closing lets go of the lock
 }
 
 }  // namespace diz::os

@@ -17,6 +17,9 @@
 #include "platform/file.h"
 #include "platform/temp_names.h"
 #include "platform/win32_text.h"
+#ifdef DIZ_FAULT_SEAM
+#include "platform/fault_seam.h"
+#endif
 
 namespace diz::os {
 
@@ -25,6 +28,93 @@ namespace {
 namespace fs = std::filesystem;
 using win32::SystemMessage;
 using win32::Utf16;
+
+// The file-system calls of a read or a save, and the lock's. In a test build
+// (DIZ_FAULT_SEAM) each passes through the fault seam, which records it and
+// may make it fail (platform/fault_seam.h); elsewhere they are the system's
+// calls themselves.
+namespace sys {
+
+#ifdef DIZ_FAULT_SEAM
+using faults::Call;
+
+std::string Narrow(const wchar_t* path) {
+  const std::u8string name = fs::path(path).u8string();
+  return std::string(name.begin(), name.end());
+}
+
+std::intptr_t Id(HANDLE h) {
+  return reinterpret_cast<std::intptr_t>(h);
+}
+
+// Returns failed from the wrapper, with the system's error set, when the seam
+// fails the call.
+#define DIZ_FAULT_POINT(call, handle, path, failed)                   \
+  if (const int injected = faults::Enter(Call::call, handle, path)) { \
+    ::SetLastError(static_cast<DWORD>(injected));                     \
+    return failed;                                                    \
+  }
+#else
+#define DIZ_FAULT_POINT(call, handle, path, failed)
+#endif
+
+HANDLE Create(const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+  DIZ_FAULT_POINT(kOpen, -1, Narrow(path), INVALID_HANDLE_VALUE)
+  const HANDLE h = ::CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);
+#ifdef DIZ_FAULT_SEAM
+  faults::Opened(Id(h));
+#endif
+  return h;
+}
+
+BOOL Write(HANDLE h, const char* data, DWORD size, DWORD* written) {
+#ifdef DIZ_FAULT_SEAM
+  std::size_t allowed = size;
+  if (const int injected = faults::Enter(Call::kWrite, Id(h), "", &allowed)) {
+    ::SetLastError(static_cast<DWORD>(injected));
+    return FALSE;
+  }
+  size = static_cast<DWORD>(allowed);
+#endif
+  return ::WriteFile(h, data, size, written, nullptr);
+}
+
+BOOL Flush(HANDLE h) {
+  DIZ_FAULT_POINT(kSync, Id(h), "", FALSE)
+  return ::FlushFileBuffers(h);
+}
+
+BOOL Move(const wchar_t* from, const wchar_t* to, DWORD flags) {
+  DIZ_FAULT_POINT(kRename, -1, Narrow(to), FALSE)
+  return ::MoveFileExW(from, to, flags);
+}
+
+HANDLE MakeMutex(const wchar_t* name) {
+  DIZ_FAULT_POINT(kLock, -1, Narrow(name), nullptr)
+  return ::CreateMutexW(nullptr, FALSE, name);
+}
+
+DWORD WaitMutex(HANDLE mutex, DWORD ms) {
+  DIZ_FAULT_POINT(kLock, Id(mutex), "", WAIT_FAILED)
+  return ::WaitForSingleObject(mutex, ms);
+}
+
+// A close that fails has let go of the handle all the same, so the seam
+// closes before it fails.
+BOOL Close(HANDLE h) {
+  const BOOL ok = ::CloseHandle(h);
+#ifdef DIZ_FAULT_SEAM
+  if (const int injected = faults::Enter(Call::kClose, Id(h), "")) {
+    ::SetLastError(static_cast<DWORD>(injected));
+    return FALSE;
+  }
+#endif
+  return ok;
+}
+
+#undef DIZ_FAULT_POINT
+
+}  // namespace sys
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -41,14 +131,14 @@ class Handle {
  public:
   explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
   ~Handle() {
-    if (valid()) ::CloseHandle(h_);
+    if (valid()) sys::Close(h_);
   }
   Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
   Handle& operator=(Handle&& other) noexcept {
     if (this != &other) {
-      if (valid()) ::CloseHandle(h_);
+      if (valid()) sys::Close(h_);
       h_ = std::exchange(other.h_, INVALID_HANDLE_VALUE);
     }
     return *this;
@@ -58,7 +148,7 @@ class Handle {
   HANDLE get() const { return h_; }
   // Closes now; false (with the system's error) when the close fails.
   bool Close() {
-    const BOOL ok = ::CloseHandle(h_);
+    const BOOL ok = sys::Close(h_);
     h_ = INVALID_HANDLE_VALUE;
     return ok != 0;
   }
@@ -77,8 +167,7 @@ bool IsDirectory(const std::wstring& path) {
 // invalid handle, with the system's error set, when the open fails otherwise.
 Handle OpenRegular(const std::string& name, DWORD access) {
   const std::wstring path = Utf16(name);
-  Handle h(::CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle h(sys::Create(path.c_str(), access, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
   if (!h.valid()) {
     const DWORD err = ::GetLastError();
     if (IsDirectory(path)) throw IoError(name, "open", kNotRegular);
@@ -118,8 +207,7 @@ fs::path ResolveLinks(const std::string& name) {
   if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     return fs::path(path);
   }
-  Handle h(::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  Handle h(sys::Create(path.c_str(), 0, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
   if (!h.valid()) return fs::path(path);
   std::wstring final(MAX_PATH, L'\0');
   for (;;) {
@@ -147,8 +235,7 @@ class TempFile {
       : target_(target), name_(name) {
     for (int attempt = 0;; ++attempt) {
       path_ = TempName(FolderOf(target), target, CurrentProcessId()).wstring();
-      h_ = Handle(
-          ::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr));
+      h_ = Handle(sys::Create(path_.c_str(), GENERIC_WRITE, 0, CREATE_NEW, attributes));
       if (h_.valid()) return;
       const DWORD err = ::GetLastError();
       path_.clear();
@@ -168,7 +255,7 @@ class TempFile {
     while (!data.empty()) {
       const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
       DWORD n = 0;
-      if (!::WriteFile(h_.get(), data.data(), want, &n, nullptr)) {
+      if (!sys::Write(h_.get(), data.data(), want, &n)) {
         throw IoError(name_, "write", Reason(::GetLastError()));
       }
       if (n == 0) throw IoError(name_, "write", Reason(ERROR_DISK_FULL));
@@ -181,11 +268,11 @@ class TempFile {
   // indexer, a virus scanner) Windows refuses to replace it, even where the
   // open shares deletion: such a refusal is tried again for up to a second.
   void Publish() {
-    if (!::FlushFileBuffers(h_.get())) throw IoError(name_, "flush", Reason(::GetLastError()));
+    if (!sys::Flush(h_.get())) throw IoError(name_, "flush", Reason(::GetLastError()));
     if (!h_.Close()) throw IoError(name_, "close", Reason(::GetLastError()));
     for (int attempt = 0;; ++attempt) {
-      if (::MoveFileExW(path_.c_str(), target_.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      if (sys::Move(path_.c_str(), target_.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         committed_ = true;
         return;
       }
@@ -263,8 +350,8 @@ void ReplaceFile(const std::string& name, std::span<const std::string_view> chun
       throw IoError(name, "create", PermissionDeniedReason());
     }
     // Whether it may be written, and is a file rather than a device.
-    Handle h(::CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle h(sys::Create(target.c_str(), GENERIC_WRITE, kShareAll, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL));
     if (!h.valid()) throw IoError(name, "create", Reason(::GetLastError()));
     if (::GetFileType(h.get()) != FILE_TYPE_DISK) throw IoError(name, "create", kNotRegular);
     if ((old & kKeptAttributes) != 0) attributes = old & kKeptAttributes;
@@ -282,18 +369,18 @@ void ReplaceFile(const std::string& name, std::span<const std::string_view> chun
 // the folder. A holder killed abandons it, and the next waiter takes it at once.
 FolderLock::FolderLock(const std::string& name) {
   const fs::path folder = FolderOf(ResolveLinks(name));
-  Handle dir(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  Handle dir(sys::Create(folder.c_str(), FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS));
   BY_HANDLE_FILE_INFORMATION info{};
   if (!dir.valid() || !::GetFileInformationByHandle(dir.get(), &info)) return;
   wchar_t mutex_name[64];
   std::swprintf(mutex_name, std::size(mutex_name), L"Global\\diz-folder-%08lx-%08lx%08lx",
                 info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
-  HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutex_name);
+  HANDLE mutex = sys::MakeMutex(mutex_name);
   if (mutex == nullptr) return;  // another user's, which this one may not use: no lock
-  const DWORD waited = ::WaitForSingleObject(mutex, 10000);
+  const DWORD waited = sys::WaitMutex(mutex, 10000);
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-    ::CloseHandle(mutex);
+    sys::Close(mutex);
     return;
   }
   handle_ = reinterpret_cast<std::intptr_t>(mutex);
@@ -303,7 +390,7 @@ FolderLock::~FolderLock() {
   if (handle_ == kNone) return;
   const HANDLE mutex = reinterpret_cast<HANDLE>(handle_);
   ::ReleaseMutex(mutex);
-  ::CloseHandle(mutex);
+  sys::Close(mutex);
 }
 
 }  // namespace diz::os
