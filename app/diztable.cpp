@@ -1,7 +1,8 @@
 // diztable: the calculator's report for any slot and load group, or the whole
 // catalogue as a CSV table, on the command line. Reads the catalogue as the
 // window does at start (DVI.Tex in the working directory, else the built-in
-// table) or from --catalogue PATH, and never writes a file.
+// table) or from --catalogue PATH. Only --import-csv writes a file: the
+// catalogue and diz0.PAS beside it, saved as the window saves them.
 #include <CLI/CLI.hpp>
 #include <array>
 #include <charconv>
@@ -12,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/catalogue_csv.h"
 #include "catalogue/catalogue_file.h"
+#include "catalogue/export.h"
 #include "catalogue/run_catalogue.h"
 #include "errors/errors.h"
 #include "model/diz.h"
@@ -31,31 +34,58 @@ constexpr int kUsageError = 2;
 
 constexpr const char* kUsage = R"(Usage: diztable --slot N|all --group G|all [options]
   or:  diztable --csv [--slot N|all] [--group G|all] [options]
+  or:  diztable --catalogue-csv [options]
+  or:  diztable --import-csv FILE [options]
 
 The first form prints the window's 19-line report, the second one CSV row per
-slot and group. Computes what the calculator window shows for catalogue slot N
-(1..90) at load group G (1..6: 50, 80, 70, 90, 100, 40 %) after "Нулевой
-расчет", on a model calibrated on slot 6 of the same catalogue. With "all",
-every slot or group, in order; reports are separated by one empty line.
+slot and group, the third the catalogue itself as CSV; the fourth writes the
+catalogue from such a CSV (see below). The reports are what the calculator
+window shows for catalogue slot N (1..90) at load group G (1..6: 50, 80, 70,
+90, 100, 40 %) after "Нулевой расчет", on a model calibrated on slot 6 of the
+same catalogue. With "all", every slot or group, in order; reports are
+separated by one empty line.
 
 CSV columns:
   slot, group, load, nazv, obor0, moch0, DD, SS, mat, bb, rad_kr, rast_cil,
   dl_shat, k_mat, mom_in, t_sud, t_dv, k_samoreg, k_nagr, error. A row whose
   computation fails has its results empty and the message under error.
 
+Catalogue CSV (--catalogue-csv, --import-csv):
+  RFC 4180, lines ending in CR LF: the header slot, nazv, obor0, moch0, DD,
+  SS, mat, bb, then one row per slot, 1 to 90. Every real is the shortest
+  text that reads back to the same value (122, 0.1, 1e-5, inf, -inf, nan),
+  so the catalogue comes back bit for bit.
+  An import takes the header's columns, all eight, in any order; ";" or ","
+  between cells (the header's); the decimal mark given by --decimal-comma,
+  else "," when the reals hold commas and no points, "." when they hold
+  points and no commas, else "," in a ";" file and "." in a "," one; the
+  encoding given by --encoding, else UTF-8 when the file is UTF-8 (or starts
+  with a byte order mark), else cp1251. Each row names its slot (1..90,
+  once); the other slots keep what the catalogue holds (the built-in table
+  when there is none). Reals must be numbers, mat and bb whole numbers
+  0..255, a name at most 10 characters that cp1251 holds. Every fault is
+  listed on standard error as FILE:LINE: column: what, and nothing is
+  written; a good import writes the catalogue and diz0.PAS beside it under
+  the lock the window takes, keeping the slots a window in that folder
+  stored meanwhile.
+
 Exit status:
   0 done; 1 a report could not be computed (the message is on standard error);
-  2 wrong arguments or a catalogue that cannot be read. Every argument is
-  checked before the catalogue is opened.
+  2 wrong arguments, a catalogue that cannot be read or written, or a CSV to
+  import with faults. Every argument is checked before a file is opened.
 )";
 
 constexpr const char* kFooter = R"(Files:
   DVI.Tex   the catalogue in the working directory, as the window keeps it;
-            only ever read
+            only --import-csv writes it
+  diz0.PAS  the catalogue as Pascal source, written beside the catalogue by
+            --import-csv
 
 Examples:
   $ diztable --slot 6 --group 1
-  $ diztable --csv --decimal-comma > engines.csv)";
+  $ diztable --csv --decimal-comma > engines.csv
+  $ diztable --catalogue-csv > catalogue.csv
+  $ diztable --import-csv catalogue.csv)";
 
 // The usage and the explanations above the options, the files and examples
 // below them, laid out as help2man reads a help text.
@@ -69,8 +99,11 @@ class HelpFormatter : public CLI::Formatter {
 struct Options {
   std::vector<int> slots, groups;
   std::optional<std::string> catalogue;
+  std::optional<std::string> import_csv;
   bool csv = false;
+  bool catalogue_csv = false;
   bool cp1251 = false;
+  bool encoding_given = false;
   bool comma = false;
 };
 
@@ -108,18 +141,30 @@ Options Parse(int argc, char** argv) {
   Options o;
   app.add_option("--slot", slot, "the catalogue slot, 1..90, or all")->option_text("N|all");
   app.add_option("--group", group, "the load group, 1..6, or all")->option_text("G|all");
-  app.add_flag("--csv", o.csv, "one CSV row per slot and group instead of reports");
+  CLI::Option* csv =
+      app.add_flag("--csv", o.csv, "one CSV row per slot and group instead of reports");
+  CLI::Option* catalogue_csv = app.add_flag("--catalogue-csv", o.catalogue_csv,
+                                            "the catalogue itself as CSV, one row per slot");
+  CLI::Option* import_csv =
+      app.add_option("--import-csv", o.import_csv,
+                     "write the catalogue from FILE, a CSV as --catalogue-csv\n"
+                     "writes it, after checking every cell")
+          ->option_text("FILE");
   app.add_option("--catalogue", o.catalogue,
                  "read the catalogue from PATH (90 records of 56 bytes); without\n"
                  "it, DVI.Tex in the working directory, or the built-in table\n"
                  "when that cannot be opened for writing, as the window does.\n"
-                 "The file is only ever read.")
+                 "Only --import-csv writes it.")
       ->option_text("PATH");
-  app.add_option("--encoding", encoding, "utf8 (default) or cp1251, for names and report texts")
-      ->option_text("E")
-      ->check(CLI::IsMember({"utf8", "cp1251"}));
+  CLI::Option* encoding_option =
+      app.add_option("--encoding", encoding,
+                     "utf8 (default) or cp1251, for names and report texts; for\n"
+                     "--import-csv the file's (default: detected)")
+          ->option_text("E")
+          ->check(CLI::IsMember({"utf8", "cp1251"}));
   app.add_flag("--decimal-comma", o.comma,
-               "\",\" as the decimal mark; in CSV \";\" then separates fields");
+               "\",\" as the decimal mark; in CSV \";\" then separates fields;\n"
+               "for --import-csv the file's mark (default: detected)");
   app.set_help_flag("--help", "this text");
   app.set_version_flag("--version", "diztable " DIZ_VERSION, "the program's version");
   app.footer(kFooter);
@@ -130,12 +175,24 @@ Options Parse(int argc, char** argv) {
     throw;
   }
 
-  if (!o.csv && (!slot || !group)) {
+  if (o.catalogue_csv || o.import_csv) {
+    for (const CLI::Option* other : {csv, catalogue_csv, import_csv}) {
+      const CLI::Option* mode = o.catalogue_csv ? catalogue_csv : import_csv;
+      if (other != mode && other->count() > 0) {
+        throw UsageError{mode->get_name() + " goes with no " + other->get_name()};
+      }
+    }
+    if (slot || group) {
+      throw UsageError{std::string(o.catalogue_csv ? "--catalogue-csv" : "--import-csv") +
+                       " goes with no --slot or --group"};
+    }
+  } else if (!o.csv && (!slot || !group)) {
     throw UsageError{"a report needs --slot and --group (or use --csv)"};
   }
   o.slots = Range(slot, SAM40, "slot");
   o.groups = Range(group, kGroupCount, "group");
   o.cp1251 = encoding == "cp1251";
+  o.encoding_given = encoding_option->count() > 0;
   return o;
 }
 
@@ -173,7 +230,56 @@ class Output {
   bool cp1251_;
 };
 
+// diz0.PAS in the folder of the catalogue file path.
+std::string SourceTableBeside(const std::string& path) {
+#ifdef _WIN32
+  const std::size_t slash = path.find_last_of("/\\:");
+#else
+  const std::size_t slash = path.find_last_of('/');
+#endif
+  return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+         kSourceTableFileName;
+}
+
+// --import-csv: checks the whole CSV, then stores its rows into the catalogue
+// as loaded and saves it as the window saves at its end: under the folder
+// lock, the file read again and merged with what another program saved
+// meanwhile (the stored slots win), replaced whole, then diz0.PAS beside it.
+// Every fault goes to standard error and leaves both files as they were.
+int ImportCsv(const Options& o) {
+  const std::string& csv_path = *o.import_csv;
+  const std::string path = o.catalogue.value_or(kCatalogueFileName);
+  std::string bytes;
+  try {
+    bytes = ReadCsvFile(csv_path);
+  } catch (const IoError& e) {
+    std::cerr << "diztable: cannot read the CSV: " << e.message() << "\n";
+    return kUsageError;
+  }
+  RunCatalogue run;
+  run.Load(path);
+  CsvReadOptions read;
+  if (o.encoding_given) read.encoding = o.cp1251 ? CsvEncoding::kCp1251 : CsvEncoding::kUtf8;
+  if (o.comma) read.decimal_mark = ',';
+  const CsvRows in = ReadCatalogueCsv(bytes, csv_path, read);
+  if (!in.errors.empty()) {
+    for (const std::string& error : in.errors) std::cerr << error << "\n";
+    std::cerr << "diztable: " << path << " not changed\n";
+    return kUsageError;
+  }
+  for (const CsvRow& row : in.rows) StoreCsvRow(row, run.StoreInto(row.slot));
+  try {
+    const std::vector<int> gave_way = run.SaveAndExport(path, SourceTableBeside(path));
+    if (!gave_way.empty()) std::cerr << GaveWayLine("diztable", path, gave_way) << "\n";
+  } catch (const IoError& e) {
+    std::cerr << "diztable: cannot save the catalogue: " << e.message() << "\n";
+    return kUsageError;
+  }
+  return 0;
+}
+
 int Run(const Options& o) {
+  if (o.import_csv) return ImportCsv(o);
   RunCatalogue run;
   if (o.catalogue) {
     Catalogue read;
@@ -181,6 +287,13 @@ int Run(const Options& o) {
     run.Start(read);
   } else {
     run.Load(kCatalogueFileName);
+  }
+  if (o.catalogue_csv) {
+    const std::string text = CatalogueCsv(
+        run.working(), {o.cp1251 ? CsvEncoding::kCp1251 : CsvEncoding::kUtf8, o.comma});
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    return 0;
   }
   const char sep = o.comma ? ',' : '.';
   const char field_sep = o.comma ? ';' : ',';

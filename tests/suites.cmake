@@ -10,6 +10,7 @@ set(DIZ_OS_FREE_SUITES
   text/decimal_test.cpp
   text/cp1251_test.cpp
   text/numtext_test.cpp
+  text/exact_num_test.cpp
   catalogue/catalogue_test.cpp
   model/model_test.cpp
   report/report_test.cpp
@@ -24,6 +25,7 @@ set(DIZ_OS_SUITES
   platform/file_test.cpp
   platform/dirs_test.cpp
   catalogue/catalogue_file_test.cpp
+  catalogue/catalogue_csv_test.cpp
   catalogue/export_test.cpp
   catalogue/run_catalogue_test.cpp
   catalogue/pascal_text_test.cpp

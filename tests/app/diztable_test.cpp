@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <vector>
 
+#include "catalogue/catalogue_csv.h"
+#include "catalogue/export.h"
 #include "catalogue/record.h"
 #include "tests/child_process.h"
 #include "tests/temp_dir.h"
@@ -182,11 +185,26 @@ TEST_F(Diztable, WrongArgumentsGiveOneLineAndCodeTwo) {
 #else
   ASSERT_EQ(::mkfifo((dir / "DVI.Tex").c_str(), 0600), 0);
 #endif
-  for (const char* args :
-       {"", "--slot 91 --group 1", "--slot 1 --group 7", "--slot 0 --group 1", "--slot 1 --group 0",
-        "--slot x --group 1", "--slot 1x --group 1", "--slot 1", "--bogus", "extra",
-        "--encoding latin1 --csv", "--csv --slot", "--csv --slot 91",
-        "--catalogue DVI.Tex --slot 1 --group 7"}) {
+  for (const char* args : {"",
+                           "--slot 91 --group 1",
+                           "--slot 1 --group 7",
+                           "--slot 0 --group 1",
+                           "--slot 1 --group 0",
+                           "--slot x --group 1",
+                           "--slot 1x --group 1",
+                           "--slot 1",
+                           "--bogus",
+                           "extra",
+                           "--encoding latin1 --csv",
+                           "--csv --slot",
+                           "--csv --slot 91",
+                           "--catalogue DVI.Tex --slot 1 --group 7",
+                           "--catalogue-csv --csv",
+                           "--import-csv",
+                           "--import-csv x.csv --catalogue-csv",
+                           "--import-csv x.csv --slot 1",
+                           "--catalogue-csv --group 1",
+                           "--import-csv x.csv --encoding latin1"}) {
     const Result r = Run(args);
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_EQ(Split(r.err, '\n').size(), 1u) << args << ": " << r.err;
@@ -196,10 +214,135 @@ TEST_F(Diztable, WrongArgumentsGiveOneLineAndCodeTwo) {
   const Result help = Run("--help --slot 91");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--decimal-comma"), std::string::npos);
+  EXPECT_NE(help.out.find("--import-csv FILE"), std::string::npos);
+  EXPECT_NE(help.out.find("FILE:LINE: column: what"), std::string::npos);
   EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
   const Result version = Run("--version");
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, "diztable " DIZ_VERSION "\n");
+}
+
+// A catalogue with what a CSV finds hardest: stale name bytes, gap bytes,
+// names with quotes, separators, line breaks and Cyrillic letters, -0, a
+// subnormal, the largest double, the infinities, NaN.
+Catalogue AwkwardCatalogue() {
+  Catalogue cat = dvi_;
+  const char* names[] = {"O\"N", "A,B;C", "two\nlines", "\xC4\xE8\xE7\xE5\xEB\xFC", ""};
+  const double reals[] = {-0.0,       5e-324,    1.7976931348623157e308,
+                          -1.0 / 0.0, 1.0 / 0.0, std::numeric_limits<double>::quiet_NaN(),
+                          0.1,        1e-5,      2900};
+  for (int k = 1; k <= SAM40; ++k) {
+    tdvidiz& r = cat.slot(k);
+    SetSlotName(r, "ABCDEFGHIJ");
+    SetSlotName(r, names[k % 5]);
+    r.gap1[k % 5] = static_cast<std::uint8_t>(k);
+    r.gap2[k % 6] = static_cast<std::uint8_t>(255 - k);
+    r.DD = reals[k % 9];
+    r.SS = reals[(k + 4) % 9];
+    r.mat = static_cast<std::uint8_t>(k);
+  }
+  return cat;
+}
+
+// Export, then import over the same file, in both encodings with both marks:
+// DVI.Tex byte for byte as it was, diz0.PAS written beside it; with --catalogue
+// in another folder, diz0.PAS goes there.
+TEST_F(Diztable, CatalogueCsvThereAndBackKeepsTheFile) {
+  const Catalogue cat = AwkwardCatalogue();
+  const std::string image(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
+  std::filesystem::create_directory(dir / "sub");
+  for (const char* options :
+       {"", "--encoding cp1251", "--decimal-comma", "--encoding cp1251 --decimal-comma"}) {
+    SCOPED_TRACE(options);
+    std::filesystem::remove(dir / "diz0.PAS");
+    WriteCatalogue("DVI.Tex", cat);
+    const Result out = Run(std::string("--catalogue-csv ") + options);
+    ASSERT_EQ(out.code, 0) << out.err;
+    EXPECT_EQ(out.err, "");
+    WriteBytes(dir / "c.csv", out.out);
+    const Result in = Run(std::string("--import-csv c.csv ") + options);
+    ASSERT_EQ(in.code, 0) << in.err;
+    EXPECT_EQ(in.err, "");
+    EXPECT_EQ(ReadBytes(dir / "DVI.Tex"), image);
+    EXPECT_EQ(ReadBytes(dir / "diz0.PAS"), SourceTableText(cat));
+
+    WriteCatalogue("sub/other.Tex", cat);
+    const Result other =
+        Run(std::string("--import-csv c.csv --catalogue sub/other.Tex ") + options);
+    ASSERT_EQ(other.code, 0) << other.err;
+    EXPECT_EQ(ReadBytes(dir / "sub/other.Tex"), image);
+    EXPECT_EQ(ReadBytes(dir / "sub/diz0.PAS"), SourceTableText(cat));
+  }
+
+  // Into a folder without a catalogue: the built-in table with the rows over it.
+  std::filesystem::remove(dir / "DVI.Tex");
+  WriteBytes(dir / "c.csv", "nazv,slot,obor0,moch0,DD,SS,mat,bb\r\nX,6,1,2,3,4,5,6\r\n");
+  const Result fresh = Run("--import-csv c.csv");
+  ASSERT_EQ(fresh.code, 0) << fresh.err;
+  Catalogue expected = dvi_;
+  SetSlotName(expected.slot(6), "X");
+  expected.slot(6).obor0 = 1, expected.slot(6).moch0 = 2, expected.slot(6).DD = 3;
+  expected.slot(6).SS = 4, expected.slot(6).mat = 5, expected.slot(6).bb = 6;
+  EXPECT_EQ(ReadBytes(dir / "DVI.Tex"),
+            std::string(reinterpret_cast<const char*>(expected.bytes()), Catalogue::kBytes));
+  EXPECT_EQ(ReadBytes(dir / "diz0.PAS"), SourceTableText(expected));
+}
+
+// A CSV with faults: every one on standard error, exit code 2, both files as
+// they were. So too for a CSV that is missing, too large or no text.
+TEST_F(Diztable, ImportWithFaultsTouchesNothing) {
+  const Catalogue cat = AwkwardCatalogue();
+  const std::string image(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
+  WriteCatalogue("DVI.Tex", cat);
+  WriteBytes(dir / "diz0.PAS", "earlier");
+  WriteBytes(dir / "bad.csv",
+             "slot;nazv;obor0;moch0;DD;SS;mat;bb\n"
+             "6;RND90;122;2900;90,5;155;0;1\n"
+             "91;K;1;2;3;4;0;1\n"
+             "7;\"two\nlines, far too long\";12 kW;2;3;4;0;1\n"
+             "6;K;1;2;3;4;256;1.5\n"
+             "8;K✓;1;2;3;1e999;0;1\n");
+  const Result r = Run("--import-csv bad.csv");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err,
+            "bad.csv:3: slot: '91' is not a slot number from 1 to 90\n"
+            "bad.csv:4: nazv: 'two\\nlines, far too long' has 23 characters; a slot holds 10\n"
+            "bad.csv:5: obor0: '12 kW' is not a number\n"
+            "bad.csv:6: slot: slot 6 is also on line 2\n"
+            "bad.csv:6: mat: '256' is not a whole number from 0 to 255\n"
+            "bad.csv:6: bb: '1.5' is not a whole number from 0 to 255\n"
+            "bad.csv:7: nazv: '✓' is not a Windows-1251 character\n"
+            "bad.csv:7: SS: '1e999' is outside the range of a double\n"
+            "diztable: DVI.Tex not changed\n");
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_EQ(ReadBytes(dir / "DVI.Tex"), image);
+  EXPECT_EQ(ReadBytes(dir / "diz0.PAS"), "earlier");
+
+  const Result missing = Run("--import-csv nowhere.csv");
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_NE(missing.err.find("diztable: cannot read the CSV: nowhere.csv: "), std::string::npos)
+      << missing.err;
+
+  // The catalogue itself taken for a CSV, and a file far beyond the cap.
+  const Result binary = Run("--import-csv DVI.Tex");
+  EXPECT_EQ(binary.code, 2);
+  EXPECT_EQ(binary.err.substr(0, 35), "DVI.Tex: not a text file (a zero by") << binary.err;
+  {
+    std::FILE* f = std::fopen((dir / "huge.csv").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 1L << 30, SEEK_SET);  // 1 GiB, a hole where the system allows it
+    std::fputc('\n', f);
+    std::fclose(f);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const Result huge = Run("--import-csv huge.csv");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(huge.code, 2);
+  EXPECT_EQ(huge.err,
+            "huge.csv: larger than 1048576 bytes; a catalogue CSV takes a few kilobytes\n"
+            "diztable: DVI.Tex not changed\n");
+  EXPECT_EQ(ReadBytes(dir / "DVI.Tex"), image);
+  EXPECT_EQ(ReadBytes(dir / "diz0.PAS"), "earlier");
 }
 
 }  // namespace

@@ -679,6 +679,33 @@ TEST_F(Runs, TwoWindowsInOneFolderKeepBothStores) {
   }
 }
 
+// An import of a CSV while a window runs in the same folder: at its close the
+// window's store still wins for its slot, the other slots come from the
+// import, and the window says where the import's version gave way.
+TEST_F(Runs, ImportWhileAWindowRunsKeepsTheWindowsStore) {
+  auto window = Start(3, 170, "window.txt");
+  testing_support::WriteBytes(logs / "fleet.csv",
+                              "slot,nazv,obor0,moch0,DD,SS,mat,bb\n"
+                              "3,IMP3,1,2,3,4,0,1\n"
+                              "5,IMP5,5,6,7,8,1,0\n");
+  const testing_support::ProgramRun import = testing_support::RunProgram(
+      DIZTABLE_EXE, {"--import-csv", logs / "fleet.csv"}, dir.path().string(), logs / "import.txt");
+  EXPECT_EQ(import.code, 0) << import.err;
+  window->Signal(SIGTERM);
+  EXPECT_EQ(window->Wait(kWait), 0);
+
+  Catalogue expected = dvi_;
+  expected.slot(3).SS = 170;
+  tdvidiz& five = expected.slot(5);
+  SetSlotName(five, "IMP5");
+  five.obor0 = 5, five.moch0 = 6, five.DD = 7, five.SS = 8, five.mat = 1, five.bb = 0;
+  ExpectFiles(expected);
+  EXPECT_NE(testing_support::ReadBytes(logs / "window.txt")
+                .find(STORE_AND_WAIT_EXE ": DVI.Tex: slot 3 was also changed by another program; "
+                                         "this run's version is saved\n"),
+            std::string::npos);
+}
+
 // The desktop entry's command: the catalogue lives in the per-user folder,
 // made on the first start; the folder the program was started in stays empty.
 TEST_F(Program, UserDataKeepsTheCatalogueInThePerUserFolder) {
