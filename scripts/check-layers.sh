@@ -22,6 +22,7 @@ declare -A allowed=(
   [model]="errors catalogue"
   [report]="errors text platform catalogue model"
   [qt]="errors text platform catalogue model report"
+  [win32]="errors text platform catalogue model report"
   [app]="errors text platform catalogue model report qt"
   [web]="errors text platform catalogue model report"
 )
@@ -35,6 +36,9 @@ qt_ok='^(qt/|tests/qt/|bench/bench_window\.cpp$)'
 # The operating system's headers (POSIX and Windows), and where they belong.
 os_headers='sys/[a-z_]+|unistd|fcntl|poll|signal|spawn|dirent|pwd|termios|dlfcn|windows|winsock2|ws2tcpip|io|direct|process'
 os_ok='^(platform/|tests/|bench/|fuzz/)'
+# The Windows front end's own toolkit: windows.h and the common controls, in win32/ only.
+win32_headers='windows|commctrl|commdlg|shellapi|windowsx'
+win32_ok='^(win32/|platform/|tests/)'
 
 failures=0
 fail() {
@@ -51,7 +55,11 @@ while IFS= read -r file; do
       [[ "$file" =~ $qt_ok ]] || fail "$file:$line" "a Qt header outside the Qt front end: ${text}"
       continue
     fi
-    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<($os_headers)\.h\> ]]; then
+    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<($win32_headers)\.h\> ]] &&
+      [[ "$file" =~ $win32_ok ]]; then
+      continue
+    fi
+    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<($os_headers|$win32_headers)\.h\> ]]; then
       [[ "$file" =~ $os_ok ]] || fail "$file:$line" "an operating-system header outside platform/: ${text}"
       continue
     fi

@@ -28,7 +28,9 @@ BASE_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgl-
 TEST_PACKAGES=(fp-compiler)
 # What scripts/cross-test.sh needs besides, for each target.
 AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user)
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64)
+# The Windows window program and its distribution: the icon drawn from SVG and
+# packed into a .ico, the NSIS installer, the virtual X display of its tests.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 librsvg2-bin icoutils nsis xvfb)
 # What scripts/package.sh and scripts/package-test.sh need besides.
 PACKAGE_PACKAGES=(dpkg-dev file help2man lintian desktop-file-utils appstream)
 
