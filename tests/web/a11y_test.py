@@ -77,12 +77,10 @@ class Accessible(page_test.Page):
         self.assertEqual(self.audit("error box open"), [])
         self.close_box()
         work = tempfile.mkdtemp(prefix="diz-open-")
-        page_test.replay_on_desktop([("type", "SpinEdit1", "2"),
-                                     ("type", "ss_LabeledEdit", "171"),
+        page_test.replay_on_desktop([("type", "ss_LabeledEdit", "171"),
                                      ("click", "Button2")], work)
-        before = self.lines()
         self.el("OpenFile").send_keys(os.path.join(work, "DVI.Tex"))
-        WebDriverWait(self.driver, 5).until(lambda d: self.lines() != before)
+        WebDriverWait(self.driver, 5).until(lambda d: self.line(7) == "Ход поршня(см) 171")
         self.assertEqual(self.audit("catalogue opened"), [])
 
     def test_controls_have_names_and_roles(self):

@@ -190,10 +190,10 @@ class SingleFile(Driving):
         self.saved()
         self.assertEqual(self.download("SaveTex", "DVI.Tex"), tex)
         self.assertEqual(self.download("SavePas", "diz0.PAS"), pas)
-        # The desktop's catalogue opened in a fresh start: its slot 6 shown.
+        # The desktop's catalogue opened in a fresh start: its slots 1 and 6.
         self.open_file()
         self.el("OpenFile").send_keys(os.path.join(work, "DVI.Tex"))
-        WebDriverWait(self.driver, 5).until(lambda d: self.line(2) != FIRST_REPORT[1])
+        WebDriverWait(self.driver, 5).until(lambda d: self.line(7) == "Ход поршня(см) 170")
         self.type("SpinEdit1", "6")
         self.assertEqual(self.line(2), "НАЗВАНИЕ ДВИГАТЕЛЯ Дизель-7")
         self.assertEqual(self.download("SaveTex", "DVI.Tex"), tex)
