@@ -7,10 +7,10 @@
 
 single: one self-contained HTML file. The style sheet, the icon (as a data
 URL), the module (built with its WebAssembly inlined) and the page's script
-go into index.html; the links a file opened from disk has no use for (the
-manifest, the preload of diz.wasm) go, and the page's Content-Security-Policy
-becomes one that allows exactly the inline script and style by their SHA-256
-hashes, WebAssembly, and no connection at all. For example a page whose
+go into index.html; the manifest's link, of no use to a file opened from
+disk, goes, and the page's Content-Security-Policy becomes one that allows
+exactly the inline scripts and style by their SHA-256 hashes, WebAssembly,
+and no connection at all. For example a page whose
 script is `alert(1)` gets script-src 'sha256-bhHHL3z2vDgxUt0W3dWQOrprscmda2Y5pLsLg4GF+pI='.
 
 worker: the service worker from its template, with the page's files (as
@@ -66,7 +66,6 @@ def single(args):
     html = replace_once(html, r'<meta http-equiv="Content-Security-Policy" content="[^"]*">',
                         '<meta http-equiv="Content-Security-Policy" content="%s">' % policy)
     html = replace_once(html, r'<link rel="manifest"[^>]*>\n', "")
-    html = replace_once(html, r'<link rel="preload"[^>]*>\n', "")
     html = replace_once(html, r'<link rel="stylesheet" href="style.css">',
                         "<style>" + style + "</style>")
     html = replace_once(html, r'<script src="diz.js" defer></script>\n', "")
