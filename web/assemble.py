@@ -16,7 +16,8 @@ script is `alert(1)` gets script-src 'sha256-bhHHL3z2vDgxUt0W3dWQOrprscmda2Y5pLs
 worker: the service worker from its template, with the page's files (as
 given, relative to --folder) and a version: the first 16 hex digits of the
 SHA-256 of those files' names and bytes, so every change of the build gives
-the worker (and its cache) a new name.
+the worker (and its cache) a new name; --folder's index.html then asks for
+its script and style with "?v=" and that version.
 """
 
 import argparse
@@ -85,6 +86,15 @@ def worker(args):
         version.update(name.encode("utf-8") + b"\0")
         with open(os.path.join(args.folder, name), "rb") as f:
             version.update(f.read())
+    # The page asks for its script and style by the version, so that no
+    # browser answers a reload from the copy in its memory.
+    page = os.path.join(args.folder, "index.html")
+    html = read_text(page)
+    html = re.sub(r'(src|href)="(diz\.js|page\.js|style\.css)(\?v=[0-9a-f]*)?"',
+                  lambda m: '%s="%s?v=%s"' % (m.group(1), m.group(2), version.hexdigest()[:16]),
+                  html)
+    with open(page, "w", encoding="utf-8") as f:
+        f.write(html)
     text = read_text(args.template)
     text = text.replace("'@VERSION@'", json.dumps(version.hexdigest()[:16]).replace('"', "'"))
     text = text.replace("@FILES@", json.dumps(["./"] + args.files))

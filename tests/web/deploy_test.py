@@ -288,7 +288,7 @@ class Served(Driving):
                         os.path.join(os.path.dirname(ASSEMBLE), "sw.js"), "--folder",
                         self.folder, "--out", os.path.join(self.folder, "sw.js")] + files,
                        check=True)
-        self.driver.get(self.url)
+        self.driver.refresh()
         self.wait_ready()
         self.assertEqual(self.driver.execute_script("return window.dizBuild"), "next")
         WebDriverWait(self.driver, 10).until(
