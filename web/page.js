@@ -181,22 +181,34 @@
     }
     $('BoxCaption').textContent = boxCaption;
     $('BoxText').textContent = text;
+    if (!focusBeforeBox) focusBeforeBox = document.activeElement;
     box.showModal();
     $('BoxOk').focus();
   }
+  // The focus goes back where it was once the last box is closed (OK, Enter
+  // or Escape).
+  let focusBeforeBox = null;
   $('Box').addEventListener('close', () => {
-    if (pendingBoxes.length) showBox(pendingBoxes.shift());
+    if (pendingBoxes.length) {
+      showBox(pendingBoxes.shift());
+      return;
+    }
+    const back = focusBeforeBox;
+    focusBeforeBox = null;
+    if (back && back.isConnected && back !== document.body) back.focus();
   });
 
   // ---- The spin edit: an integer field with up and down buttons, whose
   // rules (value, stepping, correction on leaving, accepted characters) the
   // core gives. onChange follows every change of the text, and only a change.
+  // Its field is a spinbutton whose value and bounds assistive technology reads.
   class SpinEdit {
     constructor(core, id, minimum, maximum, onChange) {
       this.core = core;
       this.input = $(id);
       this.minimum = minimum;
       this.maximum = maximum;
+      this.input.setAttribute('aria-valuemin', String(minimum));
       this.onChange = onChange;
       this.last = this.input.value;
       // A button steps once when pressed, then again and again while held.
@@ -250,6 +262,22 @@
       return this.input.value;
     }
 
+    get maximum() {
+      return this.upper;
+    }
+
+    set maximum(value) {
+      this.upper = value;
+      this.input.setAttribute('aria-valuemax', String(value));
+    }
+
+    // The value said to assistive technology: the text when it is a number.
+    announce() {
+      const value = Number.parseInt(this.input.value, 10);
+      if (Number.isNaN(value)) this.input.removeAttribute('aria-valuenow');
+      else this.input.setAttribute('aria-valuenow', String(value));
+    }
+
     // Sets the text as the control itself does: no event when it stays the same.
     setText(text) {
       if (text === this.input.value) return;
@@ -261,6 +289,7 @@
     reset(text) {
       this.input.value = text;
       this.last = text;
+      this.announce();
     }
 
     step(delta) {
@@ -270,6 +299,7 @@
     changed() {
       if (this.input.value === this.last) return;
       this.last = this.input.value;
+      this.announce();
       this.onChange();
     }
   }
@@ -452,6 +482,15 @@
     $('SavePas').addEventListener('click', () => download('diz0.PAS', core.sourceTable()));
   }
 
+  // Served over HTTP(S), the page keeps its files for use without a network
+  // (sw.js); opened from disk it has no worker and needs none.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+    page.worker = navigator.serviceWorker.register('sw.js').catch((e) => {
+      console.warn('Service worker not registered: ' + e);
+    });
+  }
+
   async function main() {
     placeLabels();
     const [core, storage] = await Promise.all([createDizModule(), openStorage()]);
@@ -463,6 +502,7 @@
     $('Memo1').focus();
     performance.mark('diz-ready');
     page.readyAt = performance.now();
+    keepForOffline();
   }
 
   page.ready = main();

@@ -1,0 +1,164 @@
+#!/usr/bin/python3
+"""The page for users of screen readers and of the keyboard alone, in
+headless Chromium.
+
+    a11y_test.py --page BUILD-WEB/web --desktop BUILD [unittest options]
+
+axe-core (tests/web/node_modules, installed from package-lock.json by npm ci
+when missing), injected into the served page, audits it on the first page,
+with the error box open and after a catalogue is opened; its violations are
+printed and none may be of impact "serious" or "critical". A keyboard-only
+walk takes the operator's usual road: choose a slot with the arrow keys,
+type a stroke, store it with "Изменения", change the group, and the error box
+closed by Enter and by Escape with the focus given back.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import page_test  # noqa: E402  (its browser, server and page-driving helpers)
+
+AXE = os.path.join(HERE, "node_modules", "axe-core", "axe.min.js")
+
+
+def axe_source():
+    if not os.path.exists(AXE):
+        subprocess.run(["npm", "ci", "--no-audit", "--no-fund"], cwd=HERE, check=True)
+    return page_test.read(AXE).decode("utf-8")
+
+
+class Accessible(page_test.Page):
+    """The page test's fixture and ways of driving; only the tests below run."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.axe = axe_source()
+
+    def audit(self, where):
+        """axe-core's violations on the page as it is now, printed; gives
+        those of impact serious or critical."""
+        self.driver.execute_script(self.axe)
+        self.driver.set_script_timeout(30)
+        violations = self.driver.execute_async_script("""
+            const done = arguments[0];
+            axe.run(document, {resultTypes: ['violations']}).then(
+              (r) => done(r.violations.map((v) => ({id: v.id, impact: v.impact,
+                targets: v.nodes.map((n) => n.target.join(' '))}))),
+              (e) => done([{id: 'axe failed: ' + e, impact: 'critical', targets: []}]));""")
+        print("\n  axe-core, %s: %d violation(s)%s" % (
+            where, len(violations), "".join("\n    %s (%s): %s" % (
+                v["id"], v["impact"], ", ".join(v["targets"])) for v in violations)))
+        return [v for v in violations if v["impact"] in ("serious", "critical")]
+
+    def focused(self):
+        return self.driver.switch_to.active_element.get_attribute("id")
+
+    def press(self, *keys, times=1):
+        """Sends the keys (pressed together) times over to whatever has the focus."""
+        for _ in range(times):
+            self.driver.switch_to.active_element.send_keys(*keys)
+
+    def test_axe_finds_nothing_serious(self):
+        self.open_page()
+        self.assertEqual(self.audit("first page"), [])
+        self.type("mat_LabeledEdit", "abc")
+        self.click("Button2")
+        self.assertIsNotNone(self.box())
+        self.assertEqual(self.audit("error box open"), [])
+        self.close_box()
+        work = tempfile.mkdtemp(prefix="diz-open-")
+        page_test.replay_on_desktop([("type", "ss_LabeledEdit", "171"),
+                                     ("click", "Button2")], work)
+        self.el("OpenFile").send_keys(os.path.join(work, "DVI.Tex"))
+        WebDriverWait(self.driver, 5).until(lambda d: self.line(7) == "Ход поршня(см) 171")
+        self.assertEqual(self.audit("catalogue opened"), [])
+
+    def test_controls_have_names_and_roles(self):
+        self.open_page()
+        described = self.driver.execute_script("""
+            return ['SpinEdit1', 'grup_SE'].map((id) => {
+              const e = document.getElementById(id);
+              return [e.getAttribute('role'), e.getAttribute('aria-label'),
+                      e.getAttribute('aria-valuenow'), e.getAttribute('aria-valuemin'),
+                      e.getAttribute('aria-valuemax')];
+            }).concat([[document.getElementById('Memo1').getAttribute('aria-label')],
+                       [document.getElementById('Box').getAttribute('role')],
+                       [document.querySelectorAll('[tabindex]:not([tabindex^="-"])').length]]);""")
+        self.assertEqual(described, [
+            ["spinbutton", "Номер двигателя в каталоге", "1", "1", "90"],
+            ["spinbutton", "Группа нагрузки", "1", "1", "6"],
+            ["Отчет"], ["alertdialog"], [0]])
+
+    def test_keyboard_only_walk(self):
+        self.open_page()
+        self.assertEqual(self.focused(), "Memo1")
+        # Tab from the report to the slot chooser, Up five times: slot 6.
+        self.press(Keys.TAB, times=9)
+        self.assertEqual(self.focused(), "SpinEdit1")
+        self.press(Keys.ARROW_UP, times=5)
+        self.assertEqual(self.el("SpinEdit1").get_attribute("aria-valuenow"), "6")
+        self.assertEqual(self.line(2), "НАЗВАНИЕ ДВИГАТЕЛЯ RND90")
+        # Back to the stroke, a new one typed, "Изменения" pressed by Enter.
+        self.press(Keys.SHIFT, Keys.TAB, times=4)
+        self.assertEqual(self.focused(), "ss_LabeledEdit")
+        self.press(Keys.CONTROL, "a")
+        self.press("190")
+        self.press(Keys.TAB, times=3)
+        self.assertEqual(self.focused(), "Button2")
+        self.press(Keys.ENTER)
+        self.assertEqual(self.line(7), "Ход поршня(см) 190")
+        # On to the group chooser: Up gives group 2 at 80 %.
+        self.press(Keys.TAB, times=3)
+        self.assertEqual(self.focused(), "grup_SE")
+        self.press(Keys.ARROW_UP)
+        self.assertEqual(self.line(1), "80 % Группа № 2")
+        self.assertEqual(self.line(2), "НАЗВАНИЕ ДВИГАТЕЛЯ RND90")
+        self.assertEqual(self.line(7), "Ход поршня(см) 190")
+        # The error box takes the focus; Escape, then Enter, close it and the
+        # focus goes back to the button.
+        for key in [Keys.ESCAPE, Keys.ENTER]:
+            with self.subTest(key=repr(key)):
+                self.type("mat_LabeledEdit", "abc")
+                self.driver.execute_script("document.getElementById('Button2').focus()")
+                self.press(Keys.ENTER)
+                self.assertIsNotNone(self.box())
+                self.assertEqual(self.focused(), "BoxOk")
+                self.press(key)
+                WebDriverWait(self.driver, 5).until(lambda d: self.box() is None)
+                self.assertEqual(self.focused(), "Button2")
+        # The report read from its own field: Shift+Tab back from "Изменения"
+        # through the edits and Close to the report, the window's first stop.
+        self.press(Keys.SHIFT, Keys.TAB, times=8)
+        self.assertEqual(self.focused(), "Memo1")
+        report = self.driver.switch_to.active_element.get_property("value").split("\n")
+        self.assertEqual(report[:2], ["80 % Группа № 2", "НАЗВАНИЕ ДВИГАТЕЛЯ RND90"])
+
+
+# Only this file's tests: the page test's own run in page_test.py.
+for name in [n for n in dir(page_test.Page) if n.startswith("test")]:
+    setattr(Accessible, name, None)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--desktop", required=True)
+    args, rest = parser.parse_known_args()
+    args.page = os.path.abspath(args.page)
+    args.desktop = os.path.abspath(args.desktop)
+    page_test.ARGS = args
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
