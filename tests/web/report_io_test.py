@@ -256,7 +256,7 @@ class ReportIo(page_test.PageDriver):
                 self.assertIsNotNone(image)
                 self.assertEqual(RECORD.unpack_from(image, 0)[5], 170.0)
                 self.assertEqual(RECORD.unpack_from(image, 56)[4], 50.0)
-                self.assertNotIn("не удалось", self.el("Status").text)
+                self.assertTrue(self.el("Status").text.startswith("Каталог сохранен в этом браузере"))
 
 
 class CommaCsv(unittest.TestCase):
