@@ -24,8 +24,9 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-import page_test
-from page_test import RECORD, desktop, read, replay_on_desktop
+sys.dont_write_bytecode = True  # page_test is imported from the source tree; it stays clean
+import page_test  # noqa: E402
+from page_test import RECORD, desktop, read, replay_on_desktop  # noqa: E402
 
 COLUMNS = ["slot", "nazv", "obor0", "moch0", "DD", "SS", "mat", "bb"]
 
