@@ -5,7 +5,7 @@
 # The build and its node tests: Emscripten (which brings node), Python's
 # http.server. The page's test: headless Chromium driven by Selenium.
 WEB_PACKAGES=(emscripten nodejs python3 librsvg2-bin)
-BROWSER_PACKAGES=(chromium chromium-driver python3-selenium npm)
+BROWSER_PACKAGES=(chromium chromium-driver python3-selenium npm poppler-utils)
 
 # Debian's emscripten runs its JavaScript tools with node, which must find
 # Debian's acorn also when node itself did not come from Debian.

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/catalogue_csv.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
 #include "catalogue/record.h"
@@ -260,4 +261,59 @@ EMSCRIPTEN_BINDINGS(diz) {
   function("spinAccepts", &diz::SpinAcceptsChar);
   function("keepFirstLine", &diz::KeepFirstLineOf);
   function("applicationTitle", &diz::ApplicationTitleOf);
+}
+
+// ---- The catalogue as CSV, both ways (catalogue/catalogue_csv.h)
+//
+//   M.catalogueCsv()                        // "slot,nazv,obor0,...\r\n1,K84EF,121,..."
+//   M.importCsv(bytes, "fleet.csv")         // {} and the rows stored into their slots, or
+//                                           // {errors: ["fleet.csv:2: bb: '256' is ..."]}
+//   M.importCsv(null, "huge.csv")           // a file over maxCsvBytes, refused unread
+
+namespace diz {
+namespace {
+
+// The working catalogue as CSV, names in UTF-8; in the form of the page's
+// separator: "," as the decimal mark and ";" between cells when the separator
+// is ",", as a spreadsheet of that language reads it; else "." and ",".
+val CatalogueCsvBytes() {
+  CsvWriteOptions options;
+  options.decimal_comma = DecimalSep() == ',';
+  const std::string csv = CatalogueCsv(TheSession().run.working(), options);
+  return Bytes(csv.data(), csv.size());
+}
+
+// A CSV file's bytes, named name (the file's own name, UTF-8, as it appears in
+// the messages), read and checked as diztable --import-csv does: the mark and
+// the encoding detected. Without errors each row is stored into its slot of
+// the working catalogue and the slot marked, so the next save lays it over
+// what another tab saved; with errors nothing changes. bytes null stands for
+// a file larger than maxCsvBytes that the page did not read: the core's own
+// refusal of such a file, given a stand-in of one byte too many.
+val ImportCsv(const val& bytes, const std::string& name) {
+  const std::string csv = bytes.isNull() || bytes.isUndefined()
+                              ? std::string(kMaxCsvBytes + 1, '\0')
+                              : bytes.as<std::string>();
+  const CsvRows in = ReadCatalogueCsv(csv, name);
+  val outcome = val::object();
+  if (!in.errors.empty()) {
+    val errors = val::array();
+    for (const std::string& error : in.errors) errors.call<void>("push", val(error));
+    outcome.set("errors", errors);
+    return outcome;
+  }
+  Session& s = TheSession();
+  if (!s.calc) s.Start(dvi_);
+  for (const CsvRow& row : in.rows) StoreCsvRow(row, s.run.StoreInto(row.slot));
+  return outcome;
+}
+
+}  // namespace
+}  // namespace diz
+
+EMSCRIPTEN_BINDINGS(diz_csv) {
+  using namespace emscripten;
+  constant("maxCsvBytes", static_cast<double>(diz::kMaxCsvBytes));
+  function("catalogueCsv", &diz::CatalogueCsvBytes);
+  function("importCsv", &diz::ImportCsv);
 }

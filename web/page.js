@@ -127,8 +127,7 @@
   // makes its requests; a failure is said in the status line.
   function writeStorage(db, work) {
     if (!db) return page.saves;
-    const failed = (error) =>
-      status('Каталог не удалось сохранить в браузере: ' + storageFailure(error) + '.');
+    const failed = (error) => storageWriteFailed(storageFailure(error));
     page.saves = page.saves.then(
       () =>
         new Promise((resolve) => {
@@ -141,9 +140,14 @@
             resolve();
             return;
           }
-          tx.oncomplete = () => resolve();
+          tx.oncomplete = () => {
+            storageWriteDone();
+            resolve();
+          };
+          let said = false; // an error event, then the abort it causes: said once
           tx.onerror = tx.onabort = () => {
-            failed(tx.error);
+            if (!said) failed(tx.error);
+            said = true;
             resolve();
           };
         }),
@@ -387,6 +391,7 @@
       $('Memo1').value = report.lines.join('\n');
       $('Label3').textContent = report.lines[0];
       for (const [k, edit] of Object.entries(edits)) edit.value = report.edits[k];
+      reportShown(report.lines, slotChooser.text, groupChooser.text);
     }
     // What a handler gave: its report shown, its error in the box once it has ended.
     function showOutcome(outcome) {
@@ -430,7 +435,7 @@
       slotChooser.maximum = core.slotChooserMaximumBeforeActivation;
       groupChooser.reset('1');
     };
-    return { FormActivate, resetChoosers };
+    return { FormActivate, resetChoosers, SpinEdit1Change };
   }
 
   // The core starts on the catalogue as stored, or on the built-in table when
@@ -475,6 +480,7 @@
         return;
       }
       replaceCatalogue(core, db);
+      reportIo.catalogueName = file.name;
       form.resetChoosers();
       form.FormActivate();
     });
@@ -498,11 +504,131 @@
     const form = wireWindow(core, storage.db);
     await startOnStoredCatalogue(core, storage);
     wireFiles(core, storage.db, form);
+    wireReportAndCsv(core, storage.db, form);
     form.FormActivate();
     $('Memo1').focus();
     performance.mark('diz-ready');
     page.readyAt = performance.now();
     keepForOffline();
+  }
+
+  // ---- The report leaves the screen; the catalogue as CSV both ways
+  //
+  // The report on screen (the last one computed: a handler that ended in the
+  // error box leaves it as it was) is what "Печать" and Ctrl+P print and
+  // "Скачать отчет" downloads. The printed page is a section of its own that
+  // the print style sheet alone shows: the window's caption, the date and
+  // time, the catalogue's name, the slot and the load group, then the report's
+  // 19 lines as the memo shows them. The text download is the 19 lines in
+  // UTF-8, each ended by CR LF, the same file on every system.
+  //
+  // "Скачать CSV" is the working catalogue as the core writes CSV; "Открыть
+  // CSV…" reads one by diztable --import-csv's rules: its rows stored into
+  // their slots (and saved, merged with other tabs, as a store is), or its
+  // faults listed in the error box and nothing changed. A file larger than
+  // the core reads is refused by its size, unread.
+  //
+  // A failed write of the browser's storage is said in the error box and the
+  // status line; the stores stay in the page's catalogue, marked, and the
+  // next save that succeeds writes them.
+
+  const reportIo = { lines: [], slot: '', group: '', at: null, catalogueName: 'DVI.Tex' };
+
+  // Keeps the report just shown, with the choosers it was computed for.
+  function reportShown(lines, slot, group) {
+    reportIo.lines = lines.slice();
+    reportIo.slot = slot;
+    reportIo.group = group;
+    reportIo.at = new Date();
+    fillPrintedReport(reportIo.at);
+  }
+
+  // The section that the print style sheet shows alone, made once.
+  function printedReport() {
+    let section = $('PrintReport');
+    if (section) return section;
+    section = document.createElement('section');
+    section.id = 'PrintReport';
+    section.className = 'print-report';
+    for (const part of ['PrintCaption', 'PrintDate', 'PrintCatalogue', 'PrintChoice']) {
+      const line = document.createElement(part === 'PrintCaption' ? 'h1' : 'p');
+      line.id = part;
+      section.append(line);
+    }
+    const lines = document.createElement('pre');
+    lines.id = 'PrintLines';
+    section.append(lines);
+    document.body.append(section);
+    return section;
+  }
+
+  function fillPrintedReport(when) {
+    printedReport();
+    $('PrintCaption').textContent = document.querySelector('#form .caption-text').textContent;
+    $('PrintDate').textContent = 'Дата и время: ' + when.toLocaleString('ru-RU');
+    $('PrintCatalogue').textContent = 'Каталог: ' + reportIo.catalogueName;
+    $('PrintChoice').textContent =
+      'Слот ' + reportIo.slot + ', группа нагрузки ' + reportIo.group;
+    $('PrintLines').textContent = reportIo.lines.join('\n');
+  }
+
+  // Prints the report on screen, dated now.
+  function printReport() {
+    fillPrintedReport(new Date());
+    window.print();
+  }
+
+  function reportText() {
+    return reportIo.lines.map((line) => line + '\r\n').join('');
+  }
+
+  function storageWriteFailed(reason) {
+    const text =
+      'Каталог не удалось сохранить в браузере: ' +
+      reason +
+      '. Записи в слоты остаются в памяти страницы; следующее удачное сохранение запишет их.';
+    reportIo.writeFailed = true;
+    status(text);
+    showBox(text);
+  }
+
+  function storageWriteDone() {
+    if (!reportIo.writeFailed) return;
+    reportIo.writeFailed = false;
+    status('Каталог сохранен в этом браузере, с записями, которые не удалось сохранить раньше.');
+  }
+
+  // Reads a chosen CSV file and hands it to the core; its faults go to the box.
+  async function openCsv(core, db, form, file) {
+    const bytes = file.size > core.maxCsvBytes ? null : new Uint8Array(await file.arrayBuffer());
+    const imported = core.importCsv(bytes, file.name);
+    if (imported.errors) {
+      showBox(imported.errors.join('\n'));
+      return;
+    }
+    saveCatalogue(core, db);
+    form.SpinEdit1Change(); // the slot on screen as it now is
+  }
+
+  function wireReportAndCsv(core, db, form) {
+    $('PrintButton').addEventListener('click', printReport);
+    document.addEventListener('keydown', (e) => {
+      if ((e.ctrlKey || e.metaKey) && !e.altKey && e.key.toLowerCase() === 'p') {
+        e.preventDefault();
+        printReport();
+      }
+    });
+    window.addEventListener('beforeprint', () => fillPrintedReport(new Date()));
+    $('SaveReport').addEventListener('click', () =>
+      download('Отчет.txt', new TextEncoder().encode(reportText())),
+    );
+    $('SaveCsv').addEventListener('click', () => download('DVI.csv', core.catalogueCsv()));
+    $('OpenCsv').addEventListener('click', () => $('OpenCsvFile').click());
+    $('OpenCsvFile').addEventListener('change', () => {
+      const file = $('OpenCsvFile').files[0];
+      $('OpenCsvFile').value = '';
+      if (file) page.csvOpened = openCsv(core, db, form, file);
+    });
   }
 
   page.ready = main();

@@ -128,7 +128,9 @@ def read(path):
         return f.read()
 
 
-class Page(unittest.TestCase):
+class PageDriver(unittest.TestCase):
+    """Drives the page in one browser for a test class (no tests of its own)."""
+
     @classmethod
     def setUpClass(cls):
         cls.server = start_server(ARGS.page)
@@ -221,6 +223,8 @@ class Page(unittest.TestCase):
         time.sleep(0.1)
         return read(path)
 
+
+class Page(PageDriver):
     # ---- the tests
 
     # Named to run first: the page's first load in a fresh profile is timed.
