@@ -32,8 +32,8 @@ configure_and_build "$ROOT/build-soft" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIZ_W
 
 echo "== the browser edition: WebAssembly, node, headless Chromium"
 build_web -DDIZ_WITH_TESTS=ON -DDIZ_DESKTOP_BUILD="$ROOT/build"
-(cd "$ROOT/build-web" && ctest --output-on-failure --timeout 60 -j "$JOBS" -E '^page$' &&
-  ctest --output-on-failure -V -R '^page$')
+(cd "$ROOT/build-web" && ctest --output-on-failure --timeout 60 -j "$JOBS" -LE browser &&
+  ctest --output-on-failure -V -L browser)
 
 echo "== Debian package: build, validators, installed programs"
 "$ROOT/scripts/package-test.sh"
