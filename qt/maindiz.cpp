@@ -201,7 +201,10 @@ void TmaindizForm::ShowError(const std::string& message) {
   const QPointer<QWidget> focused = QApplication::focusWidget();
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
   box.exec();
-  if (focused) focused->setFocus(Qt::OtherFocusReason);
+  if (focused) {
+    focused->activateWindow();
+    focused->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 bool TmaindizForm::eventFilter(QObject* watched, QEvent* event) {
