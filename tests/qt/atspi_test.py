@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The window as a screen reader meets it over AT-SPI.
 
-    atspi_test.py DIZ
+    atspi_test.py DIZ DIZTABLE
 
 starts a virtual X display (Xvfb) and a session bus (dbus-run-session) of its
 own, runs DIZ in a fresh folder with Qt's accessibility on, and reads the
@@ -18,6 +18,7 @@ import tempfile
 import time
 
 SKIP = 77
+SLOT_CHOOSER = "Номер двигателя в каталоге"
 
 # (name, accepted roles) of every focusable control.
 CONTROLS = [
@@ -72,7 +73,9 @@ def find_app(pyatspi, name):
 
 
 def by_name(app):
-    return {node.name.strip(): node for node in walk(app) if node.name}
+    """The named controls, labels left out (a labelled edit bears its label's name)."""
+    return {node.name.strip(): node for node in walk(app)
+            if node.name and node.getRoleName() != "label"}
 
 
 def memo_text(controls):
@@ -80,7 +83,19 @@ def memo_text(controls):
     return text.getText(0, text.characterCount)
 
 
-def inner(diz):
+def zero_speed_catalogue(diztable, folder):
+    """DVI.Tex in folder: the built-in catalogue with slot 2's speed 0."""
+    table = subprocess.run([diztable, "--catalogue-csv"], cwd=folder, check=True,
+                           capture_output=True, text=True, timeout=30).stdout.split("\n")
+    table = [",".join(row.split(",")[:2] + ["0"] + row.split(",")[3:])
+             if row.startswith("2,") else row for row in table]
+    with open(os.path.join(folder, "zero.csv"), "w") as f:
+        f.write("\n".join(table))
+    subprocess.run([diztable, "--import-csv", "zero.csv"], cwd=folder, check=True,
+                   capture_output=True, timeout=30)
+
+
+def inner(diz, diztable):
     """Under the session bus and the display: the checks themselves."""
     import pyatspi
 
@@ -91,6 +106,7 @@ def inner(diz):
             failures.append(message)
 
     folder = tempfile.mkdtemp(prefix="diz-atspi-")
+    zero_speed_catalogue(diztable, folder)
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                LC_ALL="C", QT_ACCESSIBILITY="1")
     proc = subprocess.Popen([diz], cwd=folder, env=env)
@@ -130,24 +146,25 @@ def inner(diz):
         check(any(t is not None and t.name.strip() == "40 % Группа № 6" for t in labels),
               "the group chooser is not labelled by Label3")
 
-        # A bad material code and a group change: the error box, an alert with its text.
-        # The change waits for the box's closing, so another process makes it.
-        controls["Вид материала(0- чугун,1-сулумин)"].queryEditableText().setTextContents("abc")
+        # Slot 2 holds a speed of 0 (put there through diztable's import): choosing
+        # it shows the error box, an alert with its text. The choice waits for the
+        # box's closing, so another process makes it.
         trigger = subprocess.Popen([sys.executable, "-c", (
-            "import pyatspi,sys\n"
+            "import pyatspi\n"
             "d=pyatspi.Registry.getDesktop(0)\n"
             "app=[d.getChildAtIndex(i) for i in range(d.childCount)"
             " if d.getChildAtIndex(i).name==%r][0]\n"
             "def walk(n):\n"
             "  yield n\n"
             "  for i in range(n.childCount): yield from walk(n.getChildAtIndex(i))\n"
-            "[n for n in walk(app) if n.name=='Группа нагрузки'][0].queryValue().currentValue=2\n"
-        ) % os.path.basename(diz)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            "[n for n in walk(app) if n.name=='%s'][0].queryValue().currentValue=2\n"
+        ) % (os.path.basename(diz), SLOT_CHOOSER)], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
         alert = wait_for("the error box", lambda: next(
             (n for n in walk(app) if n.getRoleName() == "alert"), None), 15)
         said = " ".join([alert.name, alert.description] +
                         [n.name for n in walk(alert) if n.getRoleName() == "label"])
-        check("'abc' is not a valid integer value." in said, "the alert says: " + said)
+        check("Floating point division by zero." in said, "the alert says: " + said)
         ok = wait_for("the box's button", lambda: next(
             (n for n in walk(alert) if n.getRoleName() == "push button"), None), 5)
         ok.queryAction().doAction(0)
@@ -169,7 +186,7 @@ def inner(diz):
     return 1 if failures else 0
 
 
-def outer(diz):
+def outer(diz, diztable):
     """Starts the display and the session bus, and runs inner() under them."""
     for tool in ("Xvfb", "dbus-run-session"):
         if shutil.which(tool) is None:
@@ -200,7 +217,7 @@ def outer(diz):
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         env.pop("AT_SPI_BUS_ADDRESS", None)
         run = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                              "--inner", diz], env=env, timeout=150)
+                              "--inner", diz, diztable], env=env, timeout=150)
         return run.returncode
     finally:
         xvfb.terminate()
@@ -208,6 +225,6 @@ def outer(diz):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "--inner":
-        sys.exit(inner(sys.argv[2]))
-    sys.exit(outer(os.path.abspath(sys.argv[1])))
+    if len(sys.argv) == 4 and sys.argv[1] == "--inner":
+        sys.exit(inner(sys.argv[2], sys.argv[3]))
+    sys.exit(outer(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])))
