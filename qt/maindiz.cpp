@@ -1,6 +1,5 @@
 #include "qt/maindiz.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -264,7 +263,8 @@ void TmaindizForm::AskAndSaveReport() {
 void TmaindizForm::AskAndPrintReport() {
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, this);
-  if (dialog.exec() == QDialog::Accepted) PrintReportOn(printer);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (!PrintReportOn(printer)) ShowError(FromQt(QStringLiteral("Не удалось напечатать отчет")));
 }
 
 EditTexts TmaindizForm::Edits() const {

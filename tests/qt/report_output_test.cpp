@@ -150,7 +150,7 @@ TEST_F(ReportOutput, EveryWayOutGivesTheReportOnScreen) {
 
     // Copy: the 19 lines, each ended.
     form->CopyReport();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), report.join(QLatin1Char('\n')) + "\n");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ReportClipboardText(report));
 
     // Text: the 19 lines as UTF-8.
     ASSERT_TRUE(form->SaveReportTo(File("report.txt")));
@@ -190,6 +190,27 @@ TEST_F(ReportOutput, EveryWayOutGivesTheReportOnScreen) {
   if (!poppler) GTEST_SKIP() << "poppler-utils missing: the PDFs were not read back";
 }
 
+// The heading as the header's example shows it.
+TEST(ReportPageText, HeadingAndClipboard) {
+  ReportPage page;
+  page.caption = QStringLiteral("Расчет времени судового дизеля");
+  page.printed = QDateTime(QDate(2026, 12, 15), QTime(15, 24, 59));
+  page.catalogue_file = QStringLiteral("/home/op/DVI.Tex");
+  page.slot = 6;
+  page.group = 1;
+  EXPECT_EQ(ReportHeading(page), QStringList({QStringLiteral("Расчет времени судового дизеля"),
+                                              QStringLiteral("Дата: 15.12.2026 15:24"),
+                                              QStringLiteral("Каталог: /home/op/DVI.Tex"),
+                                              QStringLiteral("Ячейка: 6   Группа: 1")}));
+#ifdef Q_OS_WIN
+  const QString end = QStringLiteral("\r\n");
+#else
+  const QString end = QStringLiteral("\n");
+#endif
+  EXPECT_EQ(ReportClipboardText({QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("б")}),
+            QStringLiteral("a") + end + QStringLiteral(" ") + end + QStringLiteral("б") + end);
+}
+
 TEST_F(ReportOutput, AFileThatCannotBeWrittenShowsTheBox) {
   for (const char* name : {"missing/report.pdf", "missing/report.txt"}) {
     EXPECT_FALSE(form->SaveReportTo(File(name)));
@@ -221,7 +242,7 @@ TEST_F(ReportOutput, TheMemosMenuOffersTheReport) {
   ASSERT_NE(copy, nullptr);
   copy->trigger();
   menu->close();
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), Memo().join(QLatin1Char('\n')) + "\n");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), ReportClipboardText(Memo()));
 }
 
 }  // namespace
