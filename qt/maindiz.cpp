@@ -1,8 +1,17 @@
 #include "qt/maindiz.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -33,6 +42,12 @@ QIcon CloseGlyph() {
   painter.drawLine(QPointF(10, 2), QPointF(2, 10));
   return QIcon(pixmap);
 }
+
+// The names a screen reader gives the controls that have no label of their own.
+const QString kSlotChooserName = QStringLiteral("Номер двигателя в каталоге");
+const QString kGroupChooserName = QStringLiteral("Группа нагрузки");
+const QString kReportName = QStringLiteral("Отчет");
+const QString kCloseName = QStringLiteral("Close");
 
 }  // namespace
 
@@ -109,6 +124,25 @@ TmaindizForm::TmaindizForm(RunCatalogue& run, QWidget* parent) : QWidget(parent)
   grup_SE = spin("grup_SE");
   Button1 = button("Button1");
 
+  // What a screen reader says of the controls without a label; Label3 is
+  // read as the group chooser's label (the relation, no mnemonic: its text
+  // never holds "&").
+  SpinEdit1->setAccessibleName(kSlotChooserName);
+  grup_SE->setAccessibleName(kGroupChooserName);
+  Memo1->setAccessibleName(kReportName);
+  BitBtn1->setAccessibleName(kCloseName);
+  Label3->setBuddy(grup_SE);
+  for (QPushButton* b : {BitBtn1, Button2, Button1}) b->installEventFilter(this);
+  catalogue_file_ = QDir::current().absoluteFilePath(QStringLiteral("DVI.Tex"));
+
+  // The report's way out of the window.
+  Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Memo1, &QWidget::customContextMenuRequested, this, &TmaindizForm::ShowReportMenu);
+  auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+  connect(save, &QShortcut::activated, this, &TmaindizForm::AskAndSaveReport);
+  auto* print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+  connect(print, &QShortcut::activated, this, &TmaindizForm::AskAndPrintReport);
+
   // The tab order: the design's controls with a tab stop, by their number;
   // the focus starts at the first.
   std::vector<std::pair<int, QWidget*>> tab_stops;
@@ -162,8 +196,75 @@ void TmaindizForm::ShowError(const std::string& message) {
     error_box_(caption, text);
     return;
   }
+  // The box takes the focus; closing it gives the focus back where it was.
+  const QPointer<QWidget> focused = QApplication::focusWidget();
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
   box.exec();
+  if (focused) {
+    focused->activateWindow();
+    focused->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+bool TmaindizForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+      button->click();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+ReportPage TmaindizForm::ShownReportPage() const {
+  return {ToQt(kMaindizForm.caption),
+          QDateTime::currentDateTime(),
+          catalogue_file_,
+          shown_slot_,
+          shown_group_,
+          shown_lines_,
+          QStringLiteral(DIZ_VERSION)};
+}
+
+void TmaindizForm::CopyReport() {
+  QGuiApplication::clipboard()->setText(ReportClipboardText(shown_lines_));
+}
+
+bool TmaindizForm::SaveReportTo(const QString& path) {
+  if (SaveReport(path, ShownReportPage())) return true;
+  ShowError(FromQt(QStringLiteral("Не удалось записать ") + QDir::toNativeSeparators(path)));
+  return false;
+}
+
+bool TmaindizForm::PrintReportOn(QPrinter& printer) {
+  return PaintReportPage(printer, ShownReportPage());
+}
+
+void TmaindizForm::ShowReportMenu(const QPoint& pos) {
+  QMenu* menu = Memo1->createStandardContextMenu(pos);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("Копировать отчет"), this, &TmaindizForm::CopyReport);
+  menu->addAction(QStringLiteral("Сохранить отчет…"), this, &TmaindizForm::AskAndSaveReport);
+  menu->addAction(QStringLiteral("Печать…"), this, &TmaindizForm::AskAndPrintReport);
+  menu->popup(Memo1->viewport()->mapToGlobal(pos));
+}
+
+void TmaindizForm::AskAndSaveReport() {
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить отчет"),
+                                   QDir::current().filePath(QStringLiteral("report.pdf")),
+                                   QStringLiteral("PDF (*.pdf);;Текст (*.txt)"));
+  if (!path.isEmpty()) SaveReportTo(path);
+}
+
+void TmaindizForm::AskAndPrintReport() {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (!PrintReportOn(printer)) ShowError(FromQt(QStringLiteral("Не удалось напечатать отчет")));
 }
 
 EditTexts TmaindizForm::Edits() const {
@@ -207,6 +308,9 @@ void TmaindizForm::ShowReport(const std::optional<Report>& report) {
   if (!report) return;
   QStringList lines;
   for (const std::string& line : report->lines) lines << ToQt(line);
+  shown_lines_ = lines;
+  shown_slot_ = Calculator::SlotNumber(FromQt(SpinEdit1->text()));
+  shown_group_ = Calculator::GroupNumber(FromQt(grup_SE->text()));
   Memo1->setPlainText(lines.join(QLatin1Char('\n')));
   Label3->setText(lines.front());
   Label3->adjustSize();

@@ -1,8 +1,12 @@
 #include "qt/spin_edit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
+#include <string>
 
+#include "qt/accessible_spin_edit.h"
 #include "qt/qt_text.h"
 #include "report/spin_rules.h"
 #include "text/numtext.h"
@@ -30,10 +34,19 @@ SpinEdit::SpinEdit(int minimum, int maximum, QWidget* parent)
   connect(up_, &QToolButton::clicked, this, [this] { step(+1); });
   connect(down_, &QToolButton::clicked, this, [this] { step(-1); });
   connect(this, &QLineEdit::textChanged, this, &SpinEdit::changed);
+  InstallAccessibleSpinEdits();
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    QAccessibleValueChangeEvent event(this, value());
+    QAccessible::updateAccessibility(&event);
+  });
 }
 
 int SpinEdit::value() const {
   return SpinValue(FromQt(text()), minimum_);
+}
+
+void SpinEdit::setValue(int value) {
+  replaceText(std::to_string(std::clamp(value, minimum_, std::max(minimum_, maximum_))));
 }
 
 void SpinEdit::step(int delta) {

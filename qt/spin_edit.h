@@ -7,7 +7,10 @@
 //   - the buttons and the Up/Down keys step by one within the limits;
 //   - leaving the field with a value outside the limits puts the nearer limit;
 //   - changed() follows every change of the text, and only a change;
-//   - setMaximum() neither corrects the text nor signals.
+//   - setMaximum() neither corrects the text nor signals;
+//   - setValue() puts a number, brought within the limits, as the text;
+//   - a screen reader sees a spin box with the value and the limits
+//     (qt/accessible_spin_edit.h), and hears every change of the value.
 #pragma once
 
 #include <QLineEdit>
@@ -25,6 +28,10 @@ class SpinEdit : public QLineEdit {
   int minimum() const { return minimum_; }
   int maximum() const { return maximum_; }
   void setMaximum(int maximum) { maximum_ = maximum; }
+
+  // Puts value, brought within the limits, as the text, as typing it would:
+  //   SpinEdit(1, 6, parent).setValue(9)  ->  text() == "6"
+  void setValue(int value);
 
   // Steps the value by delta (+1 or -1), as a button press does.
   void step(int delta);

@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""The window as a screen reader meets it over AT-SPI.
+
+    atspi_test.py DIZ DIZTABLE
+
+starts a virtual X display (Xvfb) and a session bus (dbus-run-session) of its
+own, runs DIZ in a fresh folder with Qt's accessibility on, and reads the
+window's accessibility tree: every control with its name and role, the two
+choosers as spin buttons whose value set over AT-SPI moves the report, Label3
+as the group chooser's label, and the error box as an alert with its text.
+Exits 77 (skipped) where Xvfb, dbus-run-session or pyatspi are missing.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+SLOT_CHOOSER = "Номер двигателя в каталоге"
+
+# (name, accepted roles) of every focusable control.
+CONTROLS = [
+    ("Отчет", {"text", "entry"}),
+    ("Close", {"push button"}),
+    ("'Число оборотов в мин", {"text", "entry"}),
+    ("Мощность (КВТ на цилиндр)", {"text", "entry"}),
+    ("Диаметр (см)", {"text", "entry"}),
+    ("Ход поршня(см)", {"text", "entry"}),
+    ("Вид материала(0- чугун,1-сулумин)", {"text", "entry"}),
+    ("число полостей цилиндров", {"text", "entry"}),
+    ("Изменения", {"push button"}),
+    ("Номер двигателя в каталоге", {"spin button"}),
+    ("НАЗВАНИЕ ДВИГАТЕЛЯ", {"text", "entry"}),
+    ("Группа нагрузки", {"spin button"}),
+    ("Нулевой расчет", {"push button"}),
+]
+
+
+def wait_for(what, probe, seconds=20.0):
+    """probe() until it gives something true; fails after seconds."""
+    end = time.monotonic() + seconds
+    while True:
+        try:
+            found = probe()
+            if found:
+                return found
+        except Exception:  # the bus or the tree still settling
+            pass
+        if time.monotonic() > end:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.2)
+
+
+def walk(node, depth=0):
+    yield node
+    if depth > 30:
+        return
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def find_app(pyatspi, name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def by_name(app):
+    """The named controls, labels left out (a labelled edit bears its label's name)."""
+    return {node.name.strip(): node for node in walk(app)
+            if node.name and node.getRoleName() != "label"}
+
+
+def memo_text(controls):
+    text = controls["Отчет"].queryText()
+    return text.getText(0, text.characterCount)
+
+
+def zero_speed_catalogue(diztable, folder):
+    """DVI.Tex in folder: the built-in catalogue with slot 2's speed 0."""
+    table = subprocess.run([diztable, "--catalogue-csv"], cwd=folder, check=True,
+                           capture_output=True, text=True, timeout=30).stdout.split("\n")
+    table = [",".join(row.split(",")[:2] + ["0"] + row.split(",")[3:])
+             if row.startswith("2,") else row for row in table]
+    with open(os.path.join(folder, "zero.csv"), "w") as f:
+        f.write("\n".join(table))
+    subprocess.run([diztable, "--import-csv", "zero.csv"], cwd=folder, check=True,
+                   capture_output=True, timeout=30)
+
+
+def inner(diz, diztable):
+    """Under the session bus and the display: the checks themselves."""
+    import pyatspi
+
+    failures = []
+
+    def check(condition, message):
+        if not condition:
+            failures.append(message)
+
+    folder = tempfile.mkdtemp(prefix="diz-atspi-")
+    zero_speed_catalogue(diztable, folder)
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               LC_ALL="C", QT_ACCESSIBILITY="1")
+    proc = subprocess.Popen([diz], cwd=folder, env=env)
+    try:
+        app = wait_for("the window on the accessibility bus",
+                       lambda: find_app(pyatspi, os.path.basename(diz)), 30)
+        controls = wait_for("the report", lambda: (lambda c: "Отчет" in c and
+                                                   memo_text(c).count("\n") == 18 and c)(by_name(app)))
+        for name, roles in CONTROLS:
+            node = controls.get(name)
+            check(node is not None, "no control named " + name)
+            if node is None:
+                continue
+            role = node.getRoleName()
+            check(role in roles, "%s: role %s, not %s" % (name, role, roles))
+            check(node.getState().contains(pyatspi.STATE_FOCUSABLE), name + ": not focusable")
+
+        # The choosers: spin buttons with their limits; a value set moves the report.
+        for name, maximum, value, line, follows in [
+                ("Номер двигателя в каталоге", 90, 6, 2, "НАЗВАНИЕ ДВИГАТЕЛЯ RND90"),
+                ("Группа нагрузки", 6, 6, 1, "40 % Группа № 6")]:
+            spin = controls[name].queryValue()
+            check(spin.minimumValue == 1, name + ": minimum %s" % spin.minimumValue)
+            check(spin.maximumValue == maximum, name + ": maximum %s" % spin.maximumValue)
+            spin.currentValue = value
+            try:
+                wait_for(name + " moving the report",
+                         lambda: memo_text(controls).split("\n")[line - 1] == follows, 10)
+            except AssertionError as e:
+                failures.append(str(e))
+            check(spin.currentValue == value, name + ": value %s" % spin.currentValue)
+
+        # Label3 labels the group chooser.
+        group = controls["Группа нагрузки"]
+        labels = [r.getTarget(0) for r in group.getRelationSet()
+                  if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+        check(any(t is not None and t.name.strip() == "40 % Группа № 6" for t in labels),
+              "the group chooser is not labelled by Label3")
+
+        # Slot 2 holds a speed of 0 (put there through diztable's import): choosing
+        # it shows the error box, an alert with its text. The choice waits for the
+        # box's closing, so another process makes it.
+        trigger = subprocess.Popen([sys.executable, "-c", (
+            "import pyatspi\n"
+            "d=pyatspi.Registry.getDesktop(0)\n"
+            "app=[d.getChildAtIndex(i) for i in range(d.childCount)"
+            " if d.getChildAtIndex(i).name==%r][0]\n"
+            "def walk(n):\n"
+            "  yield n\n"
+            "  for i in range(n.childCount): yield from walk(n.getChildAtIndex(i))\n"
+            "[n for n in walk(app) if n.name=='%s'][0].queryValue().currentValue=2\n"
+        ) % (os.path.basename(diz), SLOT_CHOOSER)], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        alert = wait_for("the error box", lambda: next(
+            (n for n in walk(app) if n.getRoleName() == "alert"), None), 15)
+        said = " ".join([alert.name, alert.description] +
+                        [n.name for n in walk(alert) if n.getRoleName() == "label"])
+        check("Floating point division by zero." in said, "the alert says: " + said)
+        ok = wait_for("the box's button", lambda: next(
+            (n for n in walk(alert) if n.getRoleName() == "push button"), None), 5)
+        ok.queryAction().doAction(0)
+        wait_for("the box to close", lambda: not any(
+            n.getRoleName() == "alert" for n in walk(app)), 10)
+        try:
+            trigger.wait(10)
+        except subprocess.TimeoutExpired:
+            trigger.kill()
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(15)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+    for f in failures:
+        print("FAIL: " + f)
+    return 1 if failures else 0
+
+
+def outer(diz, diztable):
+    """Starts the display and the session bus, and runs inner() under them."""
+    for tool in ("Xvfb", "dbus-run-session"):
+        if shutil.which(tool) is None:
+            print(tool + " missing: skipped")
+            return SKIP
+    if subprocess.run([sys.executable, "-c", "import pyatspi"],
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        print("pyatspi missing: skipped")
+        return SKIP
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    try:
+        display = b""
+        with os.fdopen(read_end, "rb") as numbers:
+            while not display.endswith(b"\n"):
+                chunk = numbers.read(1)
+                if not chunk:
+                    break
+                display += chunk
+        if not display.strip():
+            print("Xvfb did not start")
+            return 1
+        env = dict(os.environ, DISPLAY=":" + display.decode().strip())
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        env.pop("AT_SPI_BUS_ADDRESS", None)
+        run = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+                              "--inner", diz, diztable], env=env, timeout=150)
+        return run.returncode
+    finally:
+        xvfb.terminate()
+        xvfb.wait(10)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 4 and sys.argv[1] == "--inner":
+        sys.exit(inner(sys.argv[2], sys.argv[3]))
+    sys.exit(outer(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])))
