@@ -13,6 +13,11 @@
 //      the terminal's session ending), or when the desktop session asks to save;
 //   5. the save (RunCatalogue::SaveAndExport: DVI.Tex as read again now, with the
 //      slots stored into during this run laid over it, then diz0.PAS of what was saved).
+//      When it fails after the operator closed the window, a box says why, in
+//      the error's own words ("DVI.Tex: write: No space left on device"), and
+//      offers "Повторить" (the whole save again) and "Отмена" (the fatal
+//      report below, the old files as they were). After a run ended by a
+//      signal or by the desktop session's end nobody is there to answer: no box.
 // A per-user folder that cannot be made or entered, or a file failure at start
 // or end, shows the fatal error report ("Runtime error 217 at ...", caption
 // "Error", OK only), writes the real cause to standard error and gives exit
@@ -23,7 +28,10 @@
 #pragma once
 
 #include <QLocale>
+#include <QString>
 #include <functional>
+
+#include "catalogue/save_retry.h"
 
 namespace diz {
 
@@ -40,6 +48,9 @@ struct RunHooks {
   std::function<void(TmaindizForm&)> window_shown;
   // Replaces the fatal error box (caption, text) in tests.
   std::function<void(const QString&, const QString&)> fatal_box;
+  // Replaces the box offered after a failed save (caption, text) in tests and
+  // gives its answer.
+  std::function<SaveAnswer(const QString&, const QString&)> save_failed_box;
 };
 
 int RunProgram(int& argc, char** argv, const RunHooks& hooks = {});

@@ -7,7 +7,9 @@
 // presses "Изменения" and prints "stored"; then the window stays open until
 // something ends the run. With "box" it goes on to type a material code that is
 // no integer and press "Изменения" again, and prints "box" once the error box is
-// open. The exit code is the program's.
+// open. The exit code is the program's. Instead of the fatal report's box it
+// prints "fatal box"; the box offered after a failed save prints "save box"
+// and is answered "Отмена".
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
@@ -57,6 +59,11 @@ int main(int argc, char** argv) {
       Type(w->mat_LabeledEdit, QStringLiteral("abc"));
       QTest::mouseClick(w->Button2, Qt::LeftButton);
     });
+  };
+  hooks.fatal_box = [](const QString&, const QString&) { Say("fatal box"); };
+  hooks.save_failed_box = [](const QString&, const QString&) {
+    Say("save box");
+    return diz::SaveAnswer::kCancel;
   };
   int app_argc = 1;
   return diz::RunProgram(app_argc, argv, hooks);

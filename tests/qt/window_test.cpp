@@ -435,6 +435,12 @@ class Program : public testing::Test {
   // standard error ends up in err.
   int Run(RunHooks hooks, std::vector<std::string> args = {}) {
     hooks.fatal_box = [this](const QString& c, const QString& t) { fatal = {c, t}; };
+    // A failed save's offer to save again is answered "Отмена" (save_retry_test.cpp
+    // tries the other answer).
+    hooks.save_failed_box = [this](const QString& c, const QString& t) {
+      save_failed = {c, t};
+      return SaveAnswer::kCancel;
+    };
     args.insert(args.begin(), "window_tests");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -459,6 +465,7 @@ class Program : public testing::Test {
   testing_support::TempDir logs;  // beside the working folder, not in it
   std::filesystem::path old_cwd;
   Box fatal;
+  Box save_failed;
   std::string err;
 };
 
@@ -541,6 +548,7 @@ TEST_F(Program, ReadOnlyCatalogueFailsAtTheEnd) {
     });
   };
   EXPECT_EQ(Run(hooks), 217);
+  EXPECT_EQ(save_failed.text, QStringLiteral("DVI.Tex: create: Permission denied"));
   EXPECT_EQ(fatal.text, QStringLiteral("Runtime error 217 at 00000000"));
   EXPECT_EQ(err, "window_tests: fatal: DVI.Tex: create: Permission denied\n");
   EXPECT_EQ(testing_support::ReadBytes("DVI.Tex"), std::string(5040, '\0'));
