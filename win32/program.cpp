@@ -8,9 +8,11 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
 #include "catalogue/run_catalogue.h"
+#include "catalogue/save_retry.h"
 #include "errors/fatal.h"
 #include "platform/dirs.h"
 #include "report/calculator.h"
+#include "report/messages.h"
 #include "text/numtext.h"
 #include "win32/maindiz.h"
 #include "win32/win32_text.h"
@@ -41,12 +43,25 @@ int Fatal(const std::wstring& program, const std::exception& e) {
   return kFatalExitCode;
 }
 
+// The operator's answer to a failed save at the end of the run: the error box
+// with Retry and Cancel, captioned like the window's other error boxes.
+SaveAnswer AskAfterFailedSaveBox(const std::wstring& program, const std::string& text) {
+  const std::wstring caption = os::win32::Utf16(ApplicationTitle(os::win32::Utf8(program)));
+  const std::wstring shown = os::win32::Utf16(text);
+  const int answer =
+      MessageBoxW(nullptr, shown.c_str(), caption.c_str(), MB_RETRYCANCEL | MB_ICONERROR);
+  return answer == IDRETRY ? SaveAnswer::kRetry : SaveAnswer::kCancel;
+}
+
 // The end steps: DVI.Tex saved, merged with what another program saved
-// meanwhile, then diz0.PAS from what was saved, both under the folder lock.
-// Returns the error that stopped them, if any.
-std::exception_ptr SaveAndExport(const std::wstring& program, RunCatalogue& run) {
+// meanwhile, then diz0.PAS from what was saved, both under the folder lock;
+// after a failure, again for as long as ask answers Retry (no ask: nobody to
+// answer). Returns the error that stopped them, if any.
+std::exception_ptr SaveAndExport(const std::wstring& program, RunCatalogue& run,
+                                 const AskAfterFailedSave& ask = {}) {
   try {
-    const std::vector<int> gave_way = run.SaveAndExport(kCatalogueFileName, kSourceTableFileName);
+    const std::vector<int> gave_way =
+        SaveWithRetry(run, kCatalogueFileName, kSourceTableFileName, ask);
     if (!gave_way.empty()) {
       std::cerr << GaveWayLine(os::win32::Utf8(program), kCatalogueFileName, gave_way) << std::endl;
     }
@@ -102,7 +117,11 @@ int RunProgram(HINSTANCE instance, const std::vector<std::wstring>& args, int sh
     return Fatal(program, std::runtime_error("the window could not be created"));
   }
   RunEventLoop(window);
-  return EndOfRun(program, SaveAndExport(program, run));
+  // The operator closed the window: a failed save is theirs to retry.
+  const auto ask = [&program](const std::string& text) {
+    return AskAfterFailedSaveBox(program, text);
+  };
+  return EndOfRun(program, SaveAndExport(program, run, ask));
 }
 
 }  // namespace diz::win32

@@ -21,6 +21,7 @@
 #include "catalogue/catalogue_file.h"
 #include "platform/win32_text.h"
 #include "report/form_design.h"
+#include "report/messages.h"
 #include "tests/temp_dir.h"
 #include "tests/win32/window_driver.h"
 
@@ -260,19 +261,33 @@ TEST(Start, ShortCatalogueGivesTheFatalReportAndLeavesTheFile) {
   EXPECT_FALSE(std::filesystem::exists(dir / "diz0.PAS"));
 }
 
-TEST(End, FailingSaveGivesTheFatalReportAndKeepsTheFile) {
+// A save that fails at the end offers Retry and Cancel, naming the file and
+// the reason; Retry tries the whole save again, Cancel gives the fatal report.
+TEST(End, FailingSaveOffersRetryThenCancelGivesTheFatalReport) {
   TempDir dir;
   // A read-only catalogue is read as absent and cannot be replaced.
   const std::string image(Catalogue::kBytes, '\x01');
   WriteBytes(dir / "DVI.Tex", image);
   const std::wstring tex = os::win32::Utf16(dir / "DVI.Tex");
   ASSERT_TRUE(SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::wstring title = os::win32::Utf16(ApplicationTitle("diz.exe"));
   {
     WindowDriver w(DIZ_EXE, {}, dir.path().string());
     ASSERT_TRUE(w.found()) << w.failure();
     ASSERT_TRUE(w.WaitForReport());
     EXPECT_EQ(w.Line(2), "НАЗВАНИЕ ДВИГАТЕЛЯ K84EF");  // the built-in table
     PostMessageW(w.window(), WM_CLOSE, 0, 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {  // Retry while the file stays read-only
+      SCOPED_TRACE(attempt);
+      const HWND retry = FindWindowOf(w.process().pid(), title.c_str(), std::chrono::seconds(30));
+      ASSERT_NE(retry, nullptr);
+      const Box asked = ReadBox(retry);
+      EXPECT_EQ(asked.text.rfind("DVI.Tex: ", 0), 0u) << asked.text;
+      EXPECT_TRUE(asked.has_icon);
+      ASSERT_NE(GetDlgItem(retry, IDRETRY), nullptr);
+      ASSERT_NE(GetDlgItem(retry, IDCANCEL), nullptr);
+      SendMessageW(GetDlgItem(retry, attempt == 0 ? IDRETRY : IDCANCEL), BM_CLICK, 0, 0);
+    }
     const HWND box = FindWindowOf(w.process().pid(), L"Error", std::chrono::seconds(30));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(
@@ -282,6 +297,28 @@ TEST(End, FailingSaveGivesTheFatalReportAndKeepsTheFile) {
   }
   SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(ReadBytes(dir / "DVI.Tex"), image);
+}
+
+TEST(End, RetryAfterTheCauseIsGoneSavesAndEndsNormally) {
+  TempDir dir;
+  const std::string image(Catalogue::kBytes, '\x01');
+  WriteBytes(dir / "DVI.Tex", image);
+  const std::wstring tex = os::win32::Utf16(dir / "DVI.Tex");
+  ASSERT_TRUE(SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::wstring title = os::win32::Utf16(ApplicationTitle("diz.exe"));
+  WindowDriver w(DIZ_EXE, {}, dir.path().string());
+  ASSERT_TRUE(w.found()) << w.failure();
+  ASSERT_TRUE(w.WaitForReport());
+  PostMessageW(w.window(), WM_CLOSE, 0, 0);
+  const HWND retry = FindWindowOf(w.process().pid(), title.c_str(), std::chrono::seconds(30));
+  ASSERT_NE(retry, nullptr);
+  ASSERT_TRUE(SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_NORMAL));  // the operator's fix
+  SendMessageW(GetDlgItem(retry, IDRETRY), BM_CLICK, 0, 0);
+  EXPECT_EQ(w.process().Wait(std::chrono::seconds(30)), 0);
+  Catalogue saved;
+  ReadCatalogueFile(saved, dir / "DVI.Tex");
+  EXPECT_EQ(saved, dvi_);  // the run's catalogue: the built-in table it started on
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "diz0.PAS"));
 }
 
 // The screen's scale for programs started in one scope (Wine reads it at each
