@@ -27,6 +27,7 @@
 #include "qt/maindiz.h"
 #include "qt/program.h"
 #include "tests/child_process.h"
+#include "tests/qt/stderr_to_file.h"
 #include "tests/qt/typing.h"
 #include "tests/temp_dir.h"
 
@@ -35,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;
+using testing_support::StderrToFile;
 using testing_support::Type;
 using testing_support::WriteBytes;
 
@@ -42,28 +44,6 @@ using testing_support::WriteBytes;
 std::string Image(const Catalogue& cat) {
   return std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
 }
-
-// Standard error into a file while it lives.
-class StderrToFile {
- public:
-  explicit StderrToFile(const std::string& file) : saved_(::dup(2)) {
-    std::fflush(stderr);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(fd, 2);
-    ::close(fd);
-  }
-  ~StderrToFile() {
-    std::cerr.flush();
-    std::fflush(stderr);
-    ::dup2(saved_, 2);
-    ::close(saved_);
-  }
-  StderrToFile(const StderrToFile&) = delete;
-  StderrToFile& operator=(const StderrToFile&) = delete;
-
- private:
-  int saved_;
-};
 
 constexpr char kOldExport[] = "the export of an earlier run\n";
 constexpr char kFailure[] = "DVI.Tex: create: not a regular file";

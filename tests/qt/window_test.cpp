@@ -31,6 +31,7 @@
 #include "qt/qt_text.h"
 #include "report/form_design.h"
 #include "tests/child_process.h"
+#include "tests/qt/stderr_to_file.h"
 #include "tests/qt/typing.h"
 #include "tests/temp_dir.h"
 #include "text/numtext.h"
@@ -48,6 +49,7 @@ struct Box {
   QString text;
 };
 
+using testing_support::StderrToFile;
 using testing_support::Type;
 
 class Window : public testing::Test {
@@ -399,28 +401,6 @@ TEST_F(Window, UnstoredEditsGiveWayToASlotChange) {
 std::string Image(const Catalogue& cat) {
   return std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
 }
-
-// Standard error itself (descriptor 2) goes into a file while the object lives.
-class StderrToFile {
- public:
-  explicit StderrToFile(const std::string& file) : saved_(::dup(2)) {
-    std::fflush(stderr);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(fd, 2);
-    ::close(fd);
-  }
-  ~StderrToFile() {
-    std::cerr.flush();
-    std::fflush(stderr);
-    ::dup2(saved_, 2);
-    ::close(saved_);
-  }
-  StderrToFile(const StderrToFile&) = delete;
-  StderrToFile& operator=(const StderrToFile&) = delete;
-
- private:
-  int saved_;
-};
 
 // The whole program: start-up, closing by the window's close, end steps.
 class Program : public testing::Test {
