@@ -5,7 +5,10 @@
 # The build and its node tests: Emscripten (which brings node), Python's
 # http.server. The page's test: headless Chromium driven by Selenium.
 WEB_PACKAGES=(emscripten nodejs python3 librsvg2-bin)
-BROWSER_PACKAGES=(chromium chromium-driver python3-selenium npm poppler-utils)
+BROWSER_PACKAGES=(chromium chromium-driver python3-selenium poppler-utils)
+# npm for the accessibility checker (axe-core): Debian's, unless the machine's
+# Node.js brought its own (a Node.js from outside Debian conflicts with it).
+command -v npm >/dev/null 2>&1 || BROWSER_PACKAGES+=(npm)
 
 # Debian's emscripten runs its JavaScript tools with node, which must find
 # Debian's acorn also when node itself did not come from Debian.
