@@ -29,8 +29,24 @@ TEST(SaveFailureText, IsTheErrorsOwnMessage) {
             "DVI.Tex: write: No space left on device");
 }
 
+// A full disk, as the system's calls report it: errno on POSIX, the last
+// error (ERROR_DISK_FULL) on Windows.
+#ifdef _WIN32
+constexpr int kDiskFull = 112;
+#else
+constexpr int kDiskFull = ENOSPC;
+#endif
+
+// The error box's text and the error thrown for the failed write: the file,
+// the operation and the system's own reason.
+void ExpectWriteFailure(const std::string& text, const std::string& cat_path) {
+  EXPECT_EQ(text.rfind(cat_path + ": write: ", 0), 0u) << text;
+#ifndef _WIN32
+  EXPECT_EQ(text, cat_path + ": write: " + std::strerror(ENOSPC));
+#endif
+}
+
 TEST(SaveWithRetry, TheAnswerDecidesWhatFollowsAFailure) {
-  const std::string reason = std::strerror(ENOSPC);
   const struct {
     const char* name;
     bool anyone_to_ask;
@@ -53,13 +69,12 @@ TEST(SaveWithRetry, TheAnswerDecidesWhatFollowsAFailure) {
     Catalogue expected = dvi_;
     expected.slot(4).SS = 170;
 
-    const std::string failure = cat_path + ": write: " + reason;
     std::vector<std::string> asked;
     const AskAfterFailedSave ask = [&](const std::string& text) {
       asked.push_back(text);
       return c.answer;
     };
-    os::faults::Session session({{.call = os::faults::Call::kWrite, .nth = 1, .error = ENOSPC}});
+    os::faults::Session session({{.call = os::faults::Call::kWrite, .nth = 1, .error = kDiskFull}});
     if (c.saved) {
       EXPECT_EQ(SaveWithRetry(run, cat_path, pas_path, ask), std::vector<int>{});
       EXPECT_EQ(testing_support::ReadBytes(cat_path), Image(expected));
@@ -69,14 +84,14 @@ TEST(SaveWithRetry, TheAnswerDecidesWhatFollowsAFailure) {
         SaveWithRetry(run, cat_path, pas_path, c.anyone_to_ask ? ask : AskAfterFailedSave());
         ADD_FAILURE() << "the failed save was not reported";
       } catch (const IoError& e) {
-        EXPECT_EQ(std::string(e.what()), failure);
+        ExpectWriteFailure(e.what(), cat_path);
       }
       EXPECT_EQ(testing_support::ReadBytes(cat_path), Image(dvi_));
       EXPECT_EQ(testing_support::ReadBytes(pas_path), "old export\n");
     }
     EXPECT_EQ(session.injected(), 1);
-    EXPECT_EQ(asked,
-              c.anyone_to_ask ? std::vector<std::string>{failure} : std::vector<std::string>{});
+    ASSERT_EQ(asked.size(), c.anyone_to_ask ? 1u : 0u);
+    if (c.anyone_to_ask) ExpectWriteFailure(asked.front(), cat_path);
   }
 }
 

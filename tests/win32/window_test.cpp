@@ -315,9 +315,9 @@ TEST(End, RetryAfterTheCauseIsGoneSavesAndEndsNormally) {
   ASSERT_TRUE(SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_NORMAL));  // the operator's fix
   SendMessageW(GetDlgItem(retry, IDRETRY), BM_CLICK, 0, 0);
   EXPECT_EQ(w.process().Wait(std::chrono::seconds(30)), 0);
-  Catalogue saved;
-  ReadCatalogueFile(saved, dir / "DVI.Tex");
-  EXPECT_EQ(saved, dvi_);  // the run's catalogue: the built-in table it started on
+  // Nothing was stored in the run, so the save keeps the file's own records
+  // (the merge with what the file holds now); the export follows the save.
+  EXPECT_EQ(ReadBytes(dir / "DVI.Tex"), image);
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "diz0.PAS"));
 }
 
