@@ -247,12 +247,3 @@ TEST_F(ReportOutput, TheMemosMenuOffersTheReport) {
 
 }  // namespace
 }  // namespace diz
-
-int main(int argc, char** argv) {
-  qputenv("LC_ALL", "C");
-  std::setlocale(LC_ALL, "C");
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -204,12 +204,3 @@ TEST(SaveAfterSignal, FailsWithoutTheBox) {
 
 }  // namespace
 }  // namespace diz
-
-int main(int argc, char** argv) {
-  qputenv("LC_ALL", "C");  // for the programs the tests start, too
-  std::setlocale(LC_ALL, "C");
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
