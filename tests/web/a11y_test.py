@@ -13,7 +13,6 @@ type a stroke, store it with "Изменения", change the group, and the err
 closed by Enter and by Escape with the focus given back.
 """
 
-import argparse
 import os
 import subprocess
 import sys
@@ -36,8 +35,8 @@ def axe_source():
     return page_test.read(AXE).decode("utf-8")
 
 
-class Accessible(page_test.Page):
-    """The page test's fixture and ways of driving; only the tests below run."""
+class Accessible(page_test.PageDriver):
+    """The page test's fixture and ways of driving."""
 
     @classmethod
     def setUpClass(cls):
@@ -144,20 +143,8 @@ class Accessible(page_test.Page):
         self.assertEqual(report[:2], ["80 % Группа № 2", "НАЗВАНИЕ ДВИГАТЕЛЯ RND90"])
 
 
-# Only this file's tests: the page test's own run in page_test.py.
-for name in [n for n in dir(page_test.Page) if n.startswith("test")]:
-    setattr(Accessible, name, None)
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--page", required=True)
-    parser.add_argument("--desktop", required=True)
-    args, rest = parser.parse_known_args()
-    args.page = os.path.abspath(args.page)
-    args.desktop = os.path.abspath(args.desktop)
-    page_test.ARGS = args
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    page_test.main()
 
 
 if __name__ == "__main__":

@@ -15,7 +15,6 @@ and the time from navigation to the first report, printed beside that of a
 blank page of the single file's size.
 """
 
-import argparse
 import gzip
 import os
 import shutil
@@ -31,7 +30,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_test  # noqa: E402  (its browser, server and page-driving helpers)
 from page_test import FIRST_REPORT, read, replay_on_desktop, start_browser, start_server  # noqa
 
-ARGS = None
 ASSEMBLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web",
                         "assemble.py")
 
@@ -44,7 +42,7 @@ STEPS = [("type", "ss_LabeledEdit", "170"), ("click", "Button2"),
          ("type", "grup_SE", "3"), ("click", "Button2")]
 
 
-class Driving(unittest.TestCase):
+class Driving(page_test.DrivingPage, unittest.TestCase):
     """The page test's ways of driving the page, on self.driver."""
 
     def wait_ready(self):
@@ -83,11 +81,6 @@ class Driving(unittest.TestCase):
         self.assertTrue(violation.startswith("script-src"), violation)
 
 
-for helper in ["el", "lines", "line", "edit_texts", "type", "click", "box", "close_box",
-               "take", "saved", "download"]:
-    setattr(Driving, helper, getattr(page_test.Page, helper))
-
-
 def time_to_first_report(driver, url, runs=3):
     """The median, over fresh loads, of the time from navigation start to the
     first report shown, in ms."""
@@ -122,7 +115,7 @@ class SingleFile(Driving):
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="diz-single-")
         cls.path = os.path.join(cls.folder, "diz.html")
-        shutil.copy(ARGS.single, cls.path)
+        shutil.copy(page_test.ARGS.single, cls.path)
         cls.url = "file://" + cls.path
         cls.downloads = tempfile.mkdtemp(prefix="diz-downloads-")
         cls.driver = start_browser("en-US", cls.downloads)
@@ -144,8 +137,8 @@ class SingleFile(Driving):
         return self.wait_ready()
 
     def test_1_size_and_time_to_first_report(self):
-        size = os.path.getsize(ARGS.single)
-        gz = len(gzip.compress(read(ARGS.single), 9))
+        size = os.path.getsize(page_test.ARGS.single)
+        gz = len(gzip.compress(read(page_test.ARGS.single), 9))
         single = time_to_first_report(self.driver, self.url)
         blank = time_to_blank_page(self.driver, tempfile.mkdtemp(prefix="diz-blank-"), size)
         print("\n  diz.html %d bytes, %d gzip-compressed" % (size, gz))
@@ -215,7 +208,7 @@ class Served(Driving):
     def setUpClass(cls):
         # A copy, so that a test can serve a changed build.
         cls.folder = os.path.join(tempfile.mkdtemp(prefix="diz-served-"), "web")
-        shutil.copytree(ARGS.page, cls.folder)
+        shutil.copytree(page_test.ARGS.page, cls.folder)
         cls.server = start_server(cls.folder)
         cls.origin = "http://127.0.0.1:%d" % cls.server.server_port
         cls.url = cls.origin + "/index.html"
@@ -249,7 +242,7 @@ class Served(Driving):
 
     def test_1_time_to_first_report(self):
         served = time_to_first_report(self.driver, self.url)
-        size = os.path.getsize(ARGS.single)
+        size = os.path.getsize(page_test.ARGS.single)
         blank = time_to_blank_page(self.driver, tempfile.mkdtemp(prefix="diz-blank-"), size)
         print("\n  served page: first report %.0f ms after navigation; a blank page of the "
               "single file's size %.0f ms; ratio %.1f" % (served, blank, served / max(blank, 0.1)))
@@ -309,16 +302,7 @@ class Served(Driving):
 
 
 def main():
-    global ARGS
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--page", required=True)
-    parser.add_argument("--single", required=True)
-    parser.add_argument("--desktop", required=True)
-    ARGS, rest = parser.parse_known_args()
-    for name in ["page", "single", "desktop"]:
-        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
-    page_test.ARGS = ARGS
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    page_test.main(more_paths=["single"])
 
 
 if __name__ == "__main__":

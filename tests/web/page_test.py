@@ -128,23 +128,9 @@ def read(path):
         return f.read()
 
 
-class PageDriver(unittest.TestCase):
-    """Drives the page in one browser for a test class (no tests of its own)."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = start_server(ARGS.page)
-        cls.url = "http://127.0.0.1:%d/" % cls.server.server_port
-        cls.downloads = tempfile.mkdtemp(prefix="diz-downloads-")
-        cls.driver = start_browser("en-US", cls.downloads)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-        cls.server.shutdown()
-        cls.server.server_close()
-
-    # ---- driving the page
+class DrivingPage:
+    """The ways of driving the page, on self.driver (and self.downloads, where
+    the browser saves): for test classes that make their own browser."""
 
     def open_page(self, keep_storage=False):
         d = self.driver
@@ -222,6 +208,23 @@ class PageDriver(unittest.TestCase):
             lambda d: os.path.exists(path) and not os.path.exists(path + ".crdownload"))
         time.sleep(0.1)
         return read(path)
+
+
+class PageDriver(DrivingPage, unittest.TestCase):
+    """Drives the page in one browser for a test class (no tests of its own)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = start_server(ARGS.page)
+        cls.url = "http://127.0.0.1:%d/" % cls.server.server_port
+        cls.downloads = tempfile.mkdtemp(prefix="diz-downloads-")
+        cls.driver = start_browser("en-US", cls.downloads)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.shutdown()
+        cls.server.server_close()
 
 
 class Page(PageDriver):
@@ -577,15 +580,20 @@ class Separator(unittest.TestCase):
             server.server_close()
 
 
-def main():
+def main(more_paths=()):
+    """Runs the tests of the script started (this one, or a browser test that
+    uses it): --page, --desktop and the more_paths read into ARGS, made
+    absolute; the other arguments go to unittest."""
     global ARGS
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--page", required=True)
-    parser.add_argument("--desktop", required=True)
+    script = sys.modules["__main__"]
+    parser = argparse.ArgumentParser(description=script.__doc__.splitlines()[0])
+    names = ["page", "desktop", *more_paths]
+    for name in names:
+        parser.add_argument("--" + name, required=True)
     ARGS, rest = parser.parse_known_args()
-    ARGS.page = os.path.abspath(ARGS.page)
-    ARGS.desktop = os.path.abspath(ARGS.desktop)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    for name in names:
+        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
+    unittest.main(module=script, argv=[sys.argv[0]] + rest, verbosity=2)
 
 
 if __name__ == "__main__":

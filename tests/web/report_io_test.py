@@ -10,7 +10,6 @@ diztable --catalogue-csv; an opened CSV against diztable --import-csv, its
 stores and its error messages; a failing write of the browser's storage.
 """
 
-import argparse
 import base64
 import csv
 import os
@@ -285,14 +284,7 @@ class CommaCsv(unittest.TestCase):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--page", required=True)
-    parser.add_argument("--desktop", required=True)
-    args, rest = parser.parse_known_args()
-    args.page = os.path.abspath(args.page)
-    args.desktop = os.path.abspath(args.desktop)
-    page_test.ARGS = args
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    page_test.main()
 
 
 if __name__ == "__main__":
