@@ -3,7 +3,7 @@
 #include <QValidator>
 #include <algorithm>
 
-#include "report/edit_rules.h"
+#include "handlers/edit_rules.h"
 
 namespace diz {
 

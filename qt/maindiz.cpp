@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "catalogue/record.h"
+#include "handlers/form_design.h"
 #include "qt/qt_text.h"
 #include "qt/wrap_button.h"
-#include "report/form_design.h"
 #include "report/messages.h"
 #include "report/report.h"
 

@@ -25,11 +25,11 @@
 #include <functional>
 #include <optional>
 
+#include "handlers/calculator.h"
 #include "model/diz.h"
 #include "qt/labeled_edit.h"
 #include "qt/report_output.h"
 #include "qt/spin_edit.h"
-#include "report/calculator.h"
 #include "report/report.h"
 
 namespace diz {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string>
 
+#include "handlers/spin_rules.h"
 #include "qt/accessible_spin_edit.h"
 #include "qt/qt_text.h"
-#include "report/spin_rules.h"
 #include "text/numtext.h"
 
 namespace diz {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,16 +27,43 @@ namespace diz {
 
 inline constexpr int kReportLines = 19;
 
-// The texts of the seven edits (Windows-1251): name, the four reals, the two codes.
+// The seven inputs the window's edits hold, in the order the report shows
+// them: the name, the four reals, the two codes.
+enum class EditField { nazv, obor0, moch0, DD, SS, mat, bb };
+inline constexpr std::array<EditField, 7> kEditFields = {
+    EditField::nazv, EditField::obor0, EditField::moch0, EditField::DD,
+    EditField::SS,   EditField::mat,   EditField::bb};
+
+// The report line (from 0) that shows a field's value: ReportLineOf(EditField::SS) == 6.
+constexpr std::size_t ReportLineOf(EditField field) {
+  constexpr std::array<std::size_t, 7> kLines = {1, 3, 4, 5, 6, 7, 8};
+  return kLines[static_cast<std::size_t>(field)];
+}
+
+// The texts of the seven edits (Windows-1251), by name or by field.
 struct EditTexts {
   std::string nazv, obor0, moch0, DD, SS, mat, bb;
+
+  std::string& operator[](EditField field) { return this->*Member(field); }
+  const std::string& operator[](EditField field) const { return this->*Member(field); }
   friend bool operator==(const EditTexts&, const EditTexts&) = default;
+
+ private:
+  static constexpr std::string EditTexts::*Member(EditField field) {
+    constexpr std::array<std::string EditTexts::*, 7> kMembers = {
+        &EditTexts::nazv, &EditTexts::obor0, &EditTexts::moch0, &EditTexts::DD,
+        &EditTexts::SS,   &EditTexts::mat,   &EditTexts::bb};
+    return kMembers[static_cast<std::size_t>(field)];
+  }
 };
 
 // The 19 lines, and as its EditTexts the value texts that the seven edits
-// receive, in the report's formats.
+// receive, in the report's formats; the slot and the group it was computed
+// for (the group its first line names).
 struct Report : EditTexts {
   std::array<std::string, kReportLines> lines;
+  int slot = 1;
+  int group = 1;
 };
 
 // The name as the report and the name edit show it: each byte below 32 (only a

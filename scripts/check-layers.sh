@@ -21,10 +21,11 @@ declare -A allowed=(
   [catalogue]="errors text platform"
   [model]="errors catalogue"
   [report]="errors text platform catalogue model"
-  [qt]="errors text platform catalogue model report"
-  [win32]="errors text platform catalogue model report"
-  [app]="errors text platform catalogue model report qt"
-  [web]="errors text platform catalogue model report"
+  [handlers]="errors text platform catalogue model report"
+  [qt]="errors text platform catalogue model report handlers"
+  [win32]="errors text platform catalogue model report handlers"
+  [app]="errors text platform catalogue model report handlers qt"
+  [web]="errors text platform catalogue model report handlers"
 )
 layers="${!allowed[*]}"
 # The engine model stands on its own: of the catalogue it sees the record alone,

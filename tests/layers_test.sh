@@ -5,14 +5,14 @@ set -euo pipefail
 check="$1"
 tree="$(mktemp -d)"
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree"/{errors,text,platform,catalogue,model,report,qt,tests/qt,win32}
+mkdir -p "$tree"/{errors,text,platform,catalogue,model,report,handlers,qt,tests/qt,win32}
 printf '#include "errors/errors.h"\n#include "text/numtext.h"\n' >"$tree/catalogue/export.cpp"
 printf '#include <QString>\n' >"$tree/qt/qt_text.h"
 printf '#include "report/report.h"\n#include <QWidget>\n' >"$tree/tests/qt/any_test.cpp"
 printf '#include <sys/stat.h>\n#include <windows.h>\n' >"$tree/platform/file.cpp"
 printf '#include "catalogue/record.h"\n' >"$tree/model/diz.h"
 printf 'add_library(diz_model STATIC diz.h)\ntarget_link_libraries(diz_model PUBLIC diz::record diz::errors Boost::headers)\n' >"$tree/model/CMakeLists.txt"
-printf '#include <windows.h>\n#include <commctrl.h>\n#include "report/calculator.h"\n' \
+printf '#include <windows.h>\n#include <commctrl.h>\n#include "handlers/calculator.h"\n' \
   >"$tree/win32/maindiz.cpp"
 "$check" "$tree" >/dev/null || { echo "a clean tree failed"; exit 1; }
 
@@ -21,7 +21,7 @@ printf 'target_link_libraries(diz_model PUBLIC diz::record diz::platform Boost::
 printf '#include <QLocale>\n' >"$tree/text/numtext.cpp"
 printf '#include "../qt/program.h"\n' >"$tree/errors/fatal.cpp"
 mkdir -p "$tree/web"
-printf '#include "report/calculator.h"\n#include "qt/maindiz.h"\n' >"$tree/web/bind.cpp"
+printf '#include "handlers/calculator.h"\n#include "qt/maindiz.h"\n' >"$tree/web/bind.cpp"
 printf '#include <QWidget>\n#include <unistd.h>\n#include <iostream>\n' >"$tree/qt/program.cpp"
 printf '#include "qt/maindiz.h"\n' >"$tree/win32/program.cpp"
 printf '#include <commctrl.h>\n' >"$tree/report/report.cpp"

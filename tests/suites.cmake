@@ -14,8 +14,12 @@ set(DIZ_OS_FREE_SUITES
   catalogue/catalogue_test.cpp
   model/model_test.cpp
   report/report_test.cpp
-  report/calculator_test.cpp
-  report/form_design_test.cpp
+  report/report_sheet_test.cpp
+  handlers/calculator_test.cpp
+  handlers/form_design_test.cpp
+  handlers/control_rules_test.cpp
+  handlers/form_handlers_test.cpp
+  handlers/report_menu_test.cpp
 )
 
 # Suites that do need it: files and folders, programs started, the
@@ -29,6 +33,7 @@ set(DIZ_OS_SUITES
   catalogue/export_test.cpp
   catalogue/run_catalogue_test.cpp
   catalogue/pascal_text_test.cpp
+  handlers/program_run_test.cpp
   model/extended_test.cpp
   pascal/fpc_test.cpp
 )

@@ -7,7 +7,7 @@
 //   ControlId(Control::Memo1)  == 101      UpDownId(Control::SpinEdit1) == 201
 #pragma once
 
-#include "report/form_design.h"
+#include "handlers/form_design.h"
 
 namespace diz::win32 {
 

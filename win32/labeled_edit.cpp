@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "report/edit_rules.h"
+#include "handlers/edit_rules.h"
 #include "win32/window_text.h"
 
 namespace diz::win32 {

@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "catalogue/record.h"
+#include "handlers/form_design.h"
 #include "platform/file.h"
-#include "report/form_design.h"
 #include "report/messages.h"
 #include "text/numtext.h"
 #include "win32/window_text.h"

@@ -29,7 +29,7 @@
 #include <optional>
 #include <string>
 
-#include "report/calculator.h"
+#include "handlers/calculator.h"
 #include "report/report.h"
 #include "win32/controls.h"
 #include "win32/labeled_edit.h"

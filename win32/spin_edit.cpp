@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "report/spin_rules.h"
+#include "handlers/spin_rules.h"
 #include "text/numtext.h"
 #include "win32/window_text.h"
 

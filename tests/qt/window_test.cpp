@@ -26,10 +26,10 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
 #include "catalogue/run_catalogue.h"
+#include "handlers/form_design.h"
 #include "qt/maindiz.h"
 #include "qt/program.h"
 #include "qt/qt_text.h"
-#include "report/form_design.h"
 #include "tests/child_process.h"
 #include "tests/qt/stderr_to_file.h"
 #include "tests/qt/typing.h"
@@ -133,7 +133,8 @@ TEST_F(Window, DesignPlacesTextsAndTabOrderAreTheTables) {
         EXPECT_EQ(edit->label()->text(), text);
         EXPECT_EQ(fresh.findChild<LabeledEdit*>(ToQt(c.name))->text(), QString());
         // Left edges aligned, the gap between; one line high unless it wraps.
-        const QRect one_line = ToQRect(design.LabelPlace(c));
+        const QRect one_line = ToQRect(design.LabelBox(c, design.UsualClientArea().width,
+                                                       c.place.width, [](int) { return 0; }));
         EXPECT_EQ(label.left(), one_line.left());
         EXPECT_EQ(label.bottom(), one_line.bottom());
         if (!c.wraps) {

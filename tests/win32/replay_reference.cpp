@@ -15,10 +15,10 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
 #include "catalogue/run_catalogue.h"
-#include "report/calculator.h"
+#include "handlers/calculator.h"
+#include "handlers/spin_rules.h"
 #include "report/groups.h"
 #include "report/messages.h"
-#include "report/spin_rules.h"
 #include "text/cp1251.h"
 #include "text/numtext.h"
 

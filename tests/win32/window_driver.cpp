@@ -6,8 +6,8 @@
 #include <cstring>
 #include <thread>
 
+#include "handlers/form_design.h"
 #include "platform/win32_text.h"
-#include "report/form_design.h"
 #include "text/cp1251.h"
 
 namespace diz::testing_support {

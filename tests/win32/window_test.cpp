@@ -19,8 +19,8 @@
 #include <sstream>
 
 #include "catalogue/catalogue_file.h"
+#include "handlers/form_design.h"
 #include "platform/win32_text.h"
-#include "report/form_design.h"
 #include "report/messages.h"
 #include "tests/temp_dir.h"
 #include "tests/win32/window_driver.h"

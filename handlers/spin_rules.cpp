@@ -1,4 +1,4 @@
-#include "report/spin_rules.h"
+#include "handlers/spin_rules.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // which order, when the window is first shown (Activate), when the slot
 // chooser changes (ChooseSlot), when "Изменения" is pressed (Store) and when
 // the group chooser changes or "Нулевой расчет" is pressed (ApplyGroup). A
-// front end (the Qt window, the browser page) hands over the texts its
+// front end (the Qt window, the Windows program, the browser page) hands over the texts its
 // controls hold and shows what comes back, so the rules live here once.
 //
 // It keeps what the window keeps: the engine model (none until Activate), the
@@ -86,9 +86,9 @@ class Calculator {
   const Tdiz* model() const { return model_ ? &*model_ : nullptr; }
 
  private:
-  // Recalc, the fields taken from the model, and the report of them under the
-  // group text's group; the edits' texts are remembered as shown.
-  Report ComputeReport(std::string_view group_text, char sep);
+  // Recalc, the fields taken from the model, and the report of them for the
+  // choosers' slot and group; the edits' texts are remembered as shown.
+  Report ComputeReport(const ChooserTexts& choosers, char sep);
 
   RunCatalogue& run_;
   std::optional<Tdiz> model_;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/form_design.h"
+#include "handlers/form_design.h"
 #include "text/cp1251.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "report/edit_rules.h"
+#include "handlers/edit_rules.h"
 
 #include <algorithm>
 

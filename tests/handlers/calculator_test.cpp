@@ -1,6 +1,6 @@
 // The window's handlers on their own: what each returns, stores and keeps
 // when it fails. The window tests drive the same steps through the widgets.
-#include "report/calculator.h"
+#include "handlers/calculator.h"
 
 #include <gtest/gtest.h>
 

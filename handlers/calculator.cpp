@@ -1,11 +1,11 @@
-#include "report/calculator.h"
+#include "handlers/calculator.h"
 
 #include <algorithm>
 #include <cstdint>
 
+#include "handlers/spin_rules.h"
 #include "report/groups.h"
 #include "report/read_back.h"
-#include "report/spin_rules.h"
 
 namespace diz {
 
@@ -33,7 +33,7 @@ Report Calculator::Activate(const ChooserTexts& choosers, char sep) {
   model_.emplace();
   model_->Calibrate(run_.slot(kReferenceSlot));
   ChooseSlot(choosers, sep);
-  return ComputeReport(choosers.group, sep);
+  return ComputeReport(choosers, sep);
 }
 
 std::optional<Report> Calculator::ChooseSlot(const ChooserTexts& choosers, char sep) {
@@ -41,7 +41,7 @@ std::optional<Report> Calculator::ChooseSlot(const ChooserTexts& choosers, char 
   const tdvidiz& slot = run_.slot(SlotNumber(choosers.slot));
   model_->SetData(SlotName(slot), slot.mat, slot.obor0, slot.moch0, slot.DD, slot.SS, slot.bb,
                   fields_.grup);
-  return ComputeReport(choosers.group, sep);
+  return ComputeReport(choosers, sep);
 }
 
 std::optional<Report> Calculator::Store(const EditTexts& edits, const ChooserTexts& choosers,
@@ -56,7 +56,7 @@ std::optional<Report> Calculator::Store(const EditTexts& edits, const ChooserTex
   fields_.nazv = edits.nazv;
   model_->SetData(fields_.nazv, fields_.mat, fields_.obor0, fields_.moch0, fields_.DD, fields_.SS,
                   fields_.bb, fields_.grup);
-  const Report report = ComputeReport(choosers.group, sep);
+  const Report report = ComputeReport(choosers, sep);
 
   // The slot takes what the edits show now, in the report's formats.
   tdvidiz& slot = run_.StoreInto(SlotNumber(choosers.slot));
@@ -77,11 +77,12 @@ std::optional<Report> Calculator::ApplyGroup(const EditTexts& edits, const Choos
   return Store(edits, choosers, sep);
 }
 
-Report Calculator::ComputeReport(std::string_view group_text, char sep) {
+Report Calculator::ComputeReport(const ChooserTexts& choosers, char sep) {
   model_->Recalc();
   model_->GetData(fields_);
-  const int group = GroupNumber(group_text);
+  const int group = GroupNumber(choosers.group);
   Report report = BuildReport(group, GroupLoadText(group), fields_, sep);
+  report.slot = SlotNumber(choosers.slot);
   shown_ = report;
   return report;
 }

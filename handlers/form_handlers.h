@@ -1,0 +1,97 @@
+// The calculator window's behaviour, once for every front end: which handler
+// an event runs, what it reads from the controls, what it shows, and the error
+// box after a handler that failed. A front end gives its controls as a
+// FormView, builds its form from the design (form_design.h) and hands every
+// event to Run; it decides nothing itself.
+//
+// Each handler an event starts runs to its end or to its failing step
+// (Calculator, calculator.h); a failure leaves the report, the edits and
+// Label3 as they were and then shows the error box: the application title as
+// its caption, the message with its period as its text (messages.h).
+//
+//   class View : public FormView { ... the toolkit's controls ... };
+//   View view;
+//   FormHandlers form(run, view, "/usr/bin/diz");  // error boxes captioned "Diz"
+//   form.Run(Handler::kFormActivate);   // SpinEdit1's maximum becomes 90; slot 1's report
+//   // the operator types "abc" into mat_LabeledEdit and presses "Изменения":
+//   form.Run(Handler::kButton2Click);   // view.ShowErrorBox("Diz",
+//                                       //   "'abc' is not a valid integer value.")
+//   form.shown()->lines[0]              // "50 % Группа № 1", the report still on screen
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "catalogue/run_catalogue.h"
+#include "handlers/calculator.h"
+#include "handlers/form_design.h"
+#include "report/report.h"
+
+namespace diz {
+
+// A front end's controls, as the handlers read and write them. Texts are
+// Windows-1251; the front end converts them at its edge.
+class FormView {
+ public:
+  virtual std::string EditText(EditField field) const = 0;
+  virtual std::string ChooserText(Chooser chooser) const = 0;
+  virtual void SetEditText(EditField field, const std::string& text) = 0;
+  // Memo1's text: the report's lines, one under the other.
+  virtual void SetReportLines(const std::array<std::string, kReportLines>& lines) = 0;
+  // Label3's caption; its size follows it.
+  virtual void SetGroupText(const std::string& text) = 0;
+  // A spin edit's maximum, its text left as it is and no change event raised.
+  virtual void SetChooserMaximum(Chooser chooser, int maximum) = 0;
+  // The error box: error icon, one OK button; after the handler has ended.
+  virtual void ShowErrorBox(const std::string& caption, const std::string& text) = 0;
+
+ protected:
+  ~FormView() = default;
+};
+
+class FormHandlers {
+ public:
+  // run: the run's catalogue, which the handlers read and store into; view:
+  // the controls. Both must outlive this. program: the program file's path
+  // (Windows-1251), whose name captions the error box.
+  FormHandlers(RunCatalogue& run, FormView& view, std::string_view program);
+
+  // Runs the handler an event stands for (FormActivate once the window is
+  // first shown; a control's handler from the design): to its end, or to its
+  // failing step and then the error box. kNone and kClose do nothing here: a
+  // front end closes its window itself.
+  void Run(Handler handler);
+
+  // Shows an error of the window's own (a report that could not be saved or
+  // printed) in the error box, with its period.
+  void ShowError(std::string_view message);
+
+  // The report on screen: the last one shown, which a failed handler leaves
+  // as it was; none before the first report.
+  const std::optional<Report>& shown() const { return shown_; }
+
+  // The window's copy of the model's inputs and results; grup is the load the
+  // model computes with.
+  const EngineValues& fields() const { return calc_.fields(); }
+  const Tdiz* model() const { return calc_.model(); }
+
+ private:
+  void FormActivate();
+  void SpinEdit1Change();
+  void Button2Click();
+  void grup_SEChange();
+  void Button1Click();
+
+  EditTexts Edits() const;
+  ChooserTexts Choosers() const;
+  void Show(const std::optional<Report>& report);
+
+  Calculator calc_;
+  FormView& view_;
+  std::string caption_;  // of the error box
+  std::optional<Report> shown_;
+};
+
+}  // namespace diz
