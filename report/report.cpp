@@ -82,6 +82,7 @@ Report BuildReport(int group, std::string_view group_text, const EngineValues& v
                                                         FormatNum(v.k_samoreg, sep),
                                                         FormatNum(v.k_nagr, sep)};
   for (std::size_t i = 0; i < r.lines.size(); ++i) r.lines[i] = label[i] + values[i];
+  r.values = values;
   r.lines[0] = std::string(group_text) + r.lines[0];
   r.group = group;
   return r;

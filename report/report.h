@@ -62,6 +62,9 @@ struct EditTexts {
 // for (the group its first line names).
 struct Report : EditTexts {
   std::array<std::string, kReportLines> lines;
+  // Each line's value, the end of the line after its label (empty for the
+  // blank lines 3 and 10): lines[3] == "Число оборотов в мин 122", values[3] == "122".
+  std::array<std::string, kReportLines> values;
   int slot = 1;
   int group = 1;
 };

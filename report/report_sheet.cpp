@@ -1,5 +1,7 @@
 #include "report/report_sheet.h"
 
+#include <algorithm>
+
 #include "text/cp1251.h"
 #include "text/cp1251_literal.h"
 #include "text/numtext.h"
@@ -29,6 +31,33 @@ std::string_view WithoutFolder(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// A Windows-1251 text as HTML's text in UTF-8, its markup characters escaped.
+std::string HtmlText(std::string_view cp1251) {
+  std::string out;
+  for (char c : Cp1251ToUtf8(cp1251)) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
 std::string EndedLines(const std::array<std::string, kReportLines>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -46,6 +75,7 @@ ReportSheet SheetOf(const Report& report, std::string_view caption, std::string_
   sheet.slot = report.slot;
   sheet.group = report.group;
   sheet.lines = report.lines;
+  sheet.values = report.values;
   sheet.version = DIZ_VERSION;
   return sheet;
 }
@@ -67,6 +97,42 @@ std::string ReportText(const std::array<std::string, kReportLines>& lines) {
 
 std::string ReportClipboardText(const std::array<std::string, kReportLines>& lines) {
   return EndedLines(lines);
+}
+
+std::string ReportHtml(const ReportSheet& sheet) {
+  const std::vector<std::string> heading = SheetHeading(sheet);
+  std::string html = "<p><b>" + HtmlText(heading.front()) + "</b></p>";
+  for (std::size_t i = 1; i < heading.size(); ++i) html += "<p>" + HtmlText(heading[i]) + "</p>";
+  html += "\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n";
+  for (std::size_t i = 0; i < sheet.lines.size(); ++i) {
+    const std::string& line = sheet.lines[i];
+    const std::string& value = sheet.values[i];
+    std::string label = line.substr(0, line.size() - std::min(value.size(), line.size()));
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    html += "<tr><td>" + HtmlText(label) + "</td><td>" + HtmlText(value) + "</td></tr>\n";
+  }
+  return html + "</table>";
+}
+
+std::string WindowsHtmlFormat(std::string_view fragment) {
+  constexpr std::string_view kBefore = "<html><body>\r\n<!--StartFragment-->";
+  constexpr std::string_view kAfter = "<!--EndFragment-->\r\n</body></html>";
+  const auto header = [](std::size_t start_html, std::size_t end_html, std::size_t start_fragment,
+                         std::size_t end_fragment) {
+    const auto offset = [](std::size_t v) {
+      std::string digits = std::to_string(v);
+      return std::string(10 - std::min<std::size_t>(10, digits.size()), '0') + digits;
+    };
+    return "Version:0.9\r\nStartHTML:" + offset(start_html) + "\r\nEndHTML:" + offset(end_html) +
+           "\r\nStartFragment:" + offset(start_fragment) +
+           "\r\nEndFragment:" + offset(end_fragment) + "\r\n";
+  };
+  const std::size_t start_html = header(0, 0, 0, 0).size();
+  const std::size_t start_fragment = start_html + kBefore.size();
+  const std::size_t end_fragment = start_fragment + fragment.size();
+  const std::size_t end_html = end_fragment + kAfter.size();
+  return header(start_html, end_html, start_fragment, end_fragment) + std::string(kBefore) +
+         std::string(fragment) + std::string(kAfter);
 }
 
 }  // namespace diz

@@ -41,7 +41,8 @@ struct ReportSheet {
   int slot = 1;           // the slot and the group the report was computed for
   int group = 1;
   std::array<std::string, kReportLines> lines;
-  std::string version;  // the program's version
+  std::array<std::string, kReportLines> values;  // each line's value (Report::values)
+  std::string version;                           // the program's version
 };
 
 // The sheet of a report as computed, under the window's caption, printed at
@@ -58,5 +59,22 @@ std::string ReportText(const std::array<std::string, kReportLines>& lines);
 
 // The lines for the clipboard: Windows-1251, each line ended by CR LF.
 std::string ReportClipboardText(const std::array<std::string, kReportLines>& lines);
+
+// The sheet as an HTML fragment in UTF-8, for the clipboard, so that a word
+// processor pastes a table: the heading's lines as paragraphs, then a table of
+// 19 rows, each line's label in the first cell and its value in the second
+// (the blank lines as empty rows); "<", ">", "&" and quotes escaped.
+//   <p><b>Расчет времени судового дизеля</b></p><p>Дата: 15.12.2026 15:24</p>...
+//   <table border="1" cellspacing="0" cellpadding="3">
+//   <tr><td>50 % Группа №</td><td>1</td></tr>
+//   <tr><td>НАЗВАНИЕ ДВИГАТЕЛЯ</td><td>RND90</td></tr>
+//   <tr><td></td><td></td></tr> ...
+std::string ReportHtml(const ReportSheet& sheet);
+
+// An HTML fragment as Windows' "HTML Format" clipboard data: the header that
+// gives the byte offsets of the document and of the fragment, then the
+// document that holds the fragment between its markers.
+//   WindowsHtmlFormat("<p>x</p>") starts "Version:0.9\r\nStartHTML:0000000105\r\n..."
+std::string WindowsHtmlFormat(std::string_view fragment);
 
 }  // namespace diz

@@ -79,5 +79,43 @@ TEST(ReportSheet, DateAndCatalogueName) {
   EXPECT_EQ(heading[2], "Каталог: DVI.Tex");
 }
 
+// The HTML's table: 19 rows, each the label and the value its line is made
+// of (the blank lines empty), the name's markup characters escaped.
+TEST(ReportSheet, HtmlTableHoldsEachLinesLabelAndValue) {
+  Report report = ReferenceReport();
+  report.lines[1] = Utf8ToCp1251("НАЗВАНИЕ ДВИГАТЕЛЯ <b>&\"'Ё");
+  report.values[1] = Utf8ToCp1251("<b>&\"'Ё");
+  const std::string html =
+      ReportHtml(SheetOf(report, Utf8ToCp1251("Расчет"), "DVI.Tex", {2026, 12, 15, 15, 24}));
+  EXPECT_EQ(html.rfind("<p><b>Расчет</b></p><p>Дата: 15.12.2026 15:24</p>", 0), 0u) << html;
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; (at = html.find("<tr>", at)) != std::string::npos; ++at) {
+    rows.push_back(html.substr(at, html.find("</tr>", at) + 5 - at));
+  }
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kReportLines));
+  EXPECT_EQ(rows[0], "<tr><td>50 % Группа №</td><td>1</td></tr>");
+  EXPECT_EQ(rows[1], "<tr><td>НАЗВАНИЕ ДВИГАТЕЛЯ</td><td>&lt;b&gt;&amp;&quot;&#39;Ё</td></tr>");
+  EXPECT_EQ(rows[2], "<tr><td></td><td></td></tr>");
+  EXPECT_EQ(rows[7], "<tr><td>Вид материала(0- чугун,1-сулумин)</td><td>0</td></tr>");
+  EXPECT_EQ(rows[15], "<tr><td>постоянная времени судна</td><td>200</td></tr>");
+}
+
+// The offsets in the header point at the document's start and end and at the
+// fragment between its markers.
+TEST(ReportSheet, WindowsHtmlFormatOffsets) {
+  const std::string fragment = "<p>Ё&amp;</p>";
+  const std::string data = WindowsHtmlFormat(fragment);
+  const auto offset = [&](const std::string& key) {
+    const std::size_t at = data.find(key + ":");
+    return static_cast<std::size_t>(std::stoul(data.substr(at + key.size() + 1, 10)));
+  };
+  EXPECT_EQ(data.rfind("Version:0.9\r\n", 0), 0u);
+  EXPECT_EQ(data.substr(offset("StartHTML"), 6), "<html>");
+  EXPECT_EQ(offset("EndHTML"), data.size());
+  EXPECT_EQ(data.substr(offset("StartFragment"), offset("EndFragment") - offset("StartFragment")),
+            fragment);
+  EXPECT_EQ(data.substr(offset("StartFragment") - 20, 20), "<!--StartFragment-->");
+}
+
 }  // namespace
 }  // namespace diz
