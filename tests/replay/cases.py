@@ -11,10 +11,12 @@ front ends left after the same cases.
 
 Each front end's driver leaves one folder per case (its name) holding the
 files named in cases.txt; compare() finds them byte for byte the same, the
-printed heading's date digits aside.
+printing date's digits aside, and the clipboard's HTML a table of the report's
+lines (html.parser).
 """
 
 import collections
+import html.parser
 import os
 import re
 import sys
@@ -22,8 +24,9 @@ import sys
 Step = collections.namedtuple("Step", "verb control text")
 Case = collections.namedtuple("Case", "name separator steps")
 
-RESULTS = ["report.txt", "clipboard.txt", "heading.txt", "boxes.txt", "DVI.Tex", "diz0.PAS"]
-DATE_LINE = re.compile(r"^(Дата: )\d\d\.\d\d\.\d{4} \d\d:\d\d$", re.M)
+RESULTS = ["report.txt", "clipboard.txt", "clipboard.html", "heading.txt", "boxes.txt", "DVI.Tex",
+           "diz0.PAS"]
+DATE = re.compile(r"(Дата: )\d\d\.\d\d\.\d{4} \d\d:\d\d")
 
 
 def unescaped(text):
@@ -64,10 +67,56 @@ def expected_text(step):
 
 
 def comparable(name, data):
-    """A result's bytes as compared: the heading's date digits masked."""
-    if name == "heading.txt":
-        return DATE_LINE.sub(r"\1##.##.#### ##:##", data.decode("utf-8")).encode("utf-8")
+    """A result's bytes as compared: the printing date's digits masked."""
+    if name in ("heading.txt", "clipboard.html"):
+        return DATE.sub(r"\1##.##.#### ##:##", data.decode("utf-8")).encode("utf-8")
     return data
+
+
+class _Table(html.parser.HTMLParser):
+    """The paragraphs and the table rows of the clipboard's HTML, as texts."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.paragraphs, self.rows, self._text = [], [], None
+
+    def handle_starttag(self, tag, attrs):
+        if tag in ("p", "td"):
+            self._text = ""
+        elif tag == "tr":
+            self.rows.append([])
+
+    def handle_endtag(self, tag):
+        if tag == "p":
+            self.paragraphs.append(self._text)
+        elif tag == "td":
+            self.rows[-1].append(self._text)
+        if tag in ("p", "td"):
+            self._text = None
+
+    def handle_data(self, data):
+        if self._text is not None:
+            self._text += data
+
+
+def table_faults(html_text, report_text):
+    """What is wrong with the clipboard's HTML for the report's lines: it
+    parses to the heading's four paragraphs and 19 rows of two cells, each
+    row the label and the value its line is made of."""
+    table = _Table()
+    table.feed(html_text)
+    table.close()
+    lines = report_text.split("\r\n")[:-1]
+    faults = []
+    if len(table.paragraphs) != 4:
+        faults.append("%d paragraphs above the table, not the heading's 4" % len(table.paragraphs))
+    if len(table.rows) != len(lines):
+        faults.append("%d rows for %d lines" % (len(table.rows), len(lines)))
+    for n, (row, line) in enumerate(zip(table.rows, lines), 1):
+        if len(row) != 2 or not line.startswith(row[0]) or not line.endswith(row[1]) or \
+                line[len(row[0]):len(line) - len(row[1])].strip() != "":
+            faults.append("row %d %r is not line %r" % (n, row, line))
+    return faults
 
 
 def compare(reference, other, names=None):
@@ -86,6 +135,10 @@ def compare(reference, other, names=None):
                     data.append(comparable(name, f.read()))
             if data[0] != data[1]:
                 differences.append("%s/%s: %r != %r" % (case, name, data[0][:200], data[1][:200]))
+        html_path, text_path = (os.path.join(other, case, n) for n in ("clipboard.html", "report.txt"))
+        if os.path.isfile(html_path) and os.path.isfile(text_path):
+            with open(html_path, encoding="utf-8") as h, open(text_path, encoding="utf-8", newline="") as t:
+                differences += ["%s/clipboard.html: %s" % (case, f) for f in table_faults(h.read(), t.read())]
     return differences
 
 

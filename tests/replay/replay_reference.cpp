@@ -183,9 +183,10 @@ bool Replay(const ReplayCase& c, const fs::path& folder) {
     if (const auto& shown = form.shown()) {
       Write("report.txt", diz::ReportText(shown->lines));
       Write("clipboard.txt", diz::Cp1251ToUtf8(diz::ReportClipboardText(shown->lines)));
+      const diz::ReportSheet sheet = diz::SheetOf(*shown, kMaindizForm.caption, "DVI.Tex", Now());
+      Write("clipboard.html", diz::ReportHtml(sheet));
       std::string heading;
-      for (const std::string& line :
-           diz::SheetHeading(diz::SheetOf(*shown, kMaindizForm.caption, "DVI.Tex", Now()))) {
+      for (const std::string& line : diz::SheetHeading(sheet)) {
         heading += diz::Cp1251ToUtf8(line) + "\n";
       }
       Write("heading.txt", heading);
