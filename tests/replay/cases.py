@@ -119,6 +119,14 @@ def table_faults(html_text, report_text):
     return faults
 
 
+def first_difference(a, b):
+    """Where two results part: the first line that differs, or the byte."""
+    for n, (x, y) in enumerate(zip(a.split(b"\n"), b.split(b"\n")), 1):
+        if x != y:
+            return "line %d: %r != %r" % (n, x.decode("utf-8", "replace"), y.decode("utf-8", "replace"))
+    return "%d bytes != %d bytes" % (len(a), len(b))
+
+
 def compare(reference, other, names=None):
     """The differences between two folders of results, one message each."""
     differences = []
@@ -134,7 +142,7 @@ def compare(reference, other, names=None):
                 with open(p, "rb") as f:
                     data.append(comparable(name, f.read()))
             if data[0] != data[1]:
-                differences.append("%s/%s: %r != %r" % (case, name, data[0][:200], data[1][:200]))
+                differences.append("%s/%s: %s" % (case, name, first_difference(*data)))
         html_path, text_path = (os.path.join(other, case, n) for n in ("clipboard.html", "report.txt"))
         if os.path.isfile(html_path) and os.path.isfile(text_path):
             with open(html_path, encoding="utf-8") as h, open(text_path, encoding="utf-8", newline="") as t:
