@@ -20,6 +20,7 @@ set(DIZ_OS_FREE_SUITES
   handlers/control_rules_test.cpp
   handlers/form_handlers_test.cpp
   handlers/report_menu_test.cpp
+  handlers/catalogue_list_test.cpp
 )
 
 # Suites that do need it: files and folders, programs started, the
