@@ -9,9 +9,11 @@ set(DIZ_OS_FREE_SUITES
   errors/fatal_test.cpp
   text/decimal_test.cpp
   text/cp1251_test.cpp
+  text/utf8_test.cpp
   text/numtext_test.cpp
   text/exact_num_test.cpp
   catalogue/catalogue_test.cpp
+  catalogue/csv_cells_test.cpp
   model/model_test.cpp
   report/report_test.cpp
   report/calculator_test.cpp
