@@ -380,6 +380,10 @@ TEST(CatalogueCsv, EachFaultIsNamedByFileLineAndColumn) {
       {h + "1,\"K,1,2,3,4,0,1\n",
        {"f.csv:2: nazv: the quote that opens the cell is not closed by the end of the file"}},
       {h + "1,\"two\nlines\",1,2,3,x,0,1\n", {"f.csv:3: SS: 'x' is not a number"}},
+      // a line break inside a quoted name is one line, whichever it is
+      {h + "1,\"A\r\nB\",1,2,3,4,0,1\r\n2,K,1,2,3,x,0,1\r\n", {"f.csv:4: SS: 'x' is not a number"}},
+      {h + "1,\"A\nB\",1,2,3,4,0,1\r\n2,K,1,2,3,x,0,1\r\n", {"f.csv:4: SS: 'x' is not a number"}},
+      {h + "1,\"A\rB\",1,2,3,4,0,1\r\n2,K,1,2,3,x,0,1\r\n", {"f.csv:4: SS: 'x' is not a number"}},
       {h + "1,\"a very long name indeed, with a line\nbreak\",1,2,3,4,0,1\n",
        {"f.csv:2: nazv: 'a very long name indeed,...' has 42 characters; a slot holds 10"}},
   };
