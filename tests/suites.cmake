@@ -31,8 +31,8 @@ set(DIZ_OS_SUITES
   catalogue/export_test.cpp
   catalogue/run_catalogue_test.cpp
   catalogue/pascal_text_test.cpp
+  catalogue/fpc_test.cpp
   model/extended_test.cpp
-  pascal/fpc_test.cpp
 )
 
 list(TRANSFORM DIZ_OS_FREE_SUITES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

@@ -13,21 +13,19 @@
 
 #include "catalogue/catalogue_file.h"
 #include "errors/errors.h"
+#include "tests/catalogue_image.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
 namespace {
 
+using testing_support::Image;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr const char* kHeader = "slot,nazv,obor0,moch0,DD,SS,mat,bb\n";
-
-std::string Image(const Catalogue& cat) {
-  return std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
-}
 
 // ---- the export
 
