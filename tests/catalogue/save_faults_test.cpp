@@ -7,7 +7,7 @@
 // free again and a failed save says so with an IoError. Besides, on both
 // roads of a save (with an unnamed temporary file and with a named one): the
 // order of its calls (the new content on disk before it gets a name, the
-// folder synced after the rename).
+// folder synced after the rename) and the permissions of the files it makes.
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
@@ -16,6 +16,7 @@
 #else
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -457,6 +458,65 @@ TEST(SaveCallOrder, NamedTemporaryFileIsRemovedWhereverTheSaveFails) {
     }
     EXPECT_EQ(ReadBytes(file), "old");
     EXPECT_EQ(Entries(dir.path()), 1u) << "the named temporary file was left";
+  }
+#endif
+}
+
+// ---- the permissions of what a save writes
+
+#ifndef _WIN32
+// A umask for one scope.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t old_;
+};
+#endif
+
+// On both roads: a new DVI.Tex and diz0.PAS get 0666 less the umask, as any
+// program's new file does (not 0600, which would make them one user's own);
+// a replaced one keeps the mode it had.
+TEST(SaveModes, NewFilesTakeTheUmaskAndReplacedOnesKeepTheirMode) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no permission bits on Windows (file_test checks the attributes a file keeps)";
+#else
+  const ScopedUmask umask(027);
+  const auto mode = [](const std::string& path) {  // "0644"
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o",
+                  static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask));
+    return std::string(text);
+  };
+  for (const Road& road : Roads()) {
+    SCOPED_TRACE(road.name);
+    const TempDir dir;
+    const std::string file = dir / "DVI.Tex";
+    const std::string export_file = dir / "diz0.PAS";
+    {
+      EndingRun run(file);  // no files yet: the built-in table
+      const Session session(road.rules);
+      run.Save(file, export_file);
+    }
+    EXPECT_EQ(mode(file), "0640");
+    EXPECT_EQ(mode(export_file), "0640");
+
+    WriteOldFiles(dir.path());
+    fs::permissions(file, static_cast<fs::perms>(0620));
+    fs::permissions(export_file, static_cast<fs::perms>(0606));
+    {
+      EndingRun run(file);
+      const Session session(road.rules);
+      run.Save(file, export_file);
+    }
+    EXPECT_EQ(Inspect(dir.path()).catalogue, Left::kNew);
+    EXPECT_EQ(Inspect(dir.path()).source_table, Left::kNew);
+    EXPECT_EQ(mode(file), "0620");
+    EXPECT_EQ(mode(export_file), "0606");
   }
 #endif
 }
