@@ -9,9 +9,11 @@ set(DIZ_OS_FREE_SUITES
   errors/fatal_test.cpp
   text/decimal_test.cpp
   text/cp1251_test.cpp
+  text/utf8_test.cpp
   text/numtext_test.cpp
   text/exact_num_test.cpp
   catalogue/catalogue_test.cpp
+  catalogue/csv_cells_test.cpp
   model/model_test.cpp
   report/report_test.cpp
   report/report_sheet_test.cpp
@@ -34,9 +36,9 @@ set(DIZ_OS_SUITES
   catalogue/export_test.cpp
   catalogue/run_catalogue_test.cpp
   catalogue/pascal_text_test.cpp
+  catalogue/fpc_test.cpp
   handlers/program_run_test.cpp
   model/extended_test.cpp
-  pascal/fpc_test.cpp
 )
 
 list(TRANSFORM DIZ_OS_FREE_SUITES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

@@ -30,6 +30,7 @@
 #include "qt/maindiz.h"
 #include "qt/program.h"
 #include "qt/qt_text.h"
+#include "tests/catalogue_image.h"
 #include "tests/child_process.h"
 #include "tests/qt/stderr_to_file.h"
 #include "tests/qt/typing.h"
@@ -49,6 +50,7 @@ struct Box {
   QString text;
 };
 
+using testing_support::Image;
 using testing_support::StderrToFile;
 using testing_support::Type;
 
@@ -397,10 +399,6 @@ TEST_F(Window, UnstoredEditsGiveWayToASlotChange) {
   Type(form->ss_LabeledEdit, "777");
   Type(form->grup_SE, "3");  // a group change stores them into the chosen slot
   EXPECT_EQ(dvi.slot(2).SS, 777);
-}
-
-std::string Image(const Catalogue& cat) {
-  return std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
 }
 
 // The whole program: start-up, closing by the window's close, end steps.
