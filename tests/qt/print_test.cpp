@@ -16,50 +16,26 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <memory>
 #include <optional>
 
-#include "catalogue/record.h"
-#include "catalogue/run_catalogue.h"
 #include "handlers/report_menu.h"
 #include "qt/maindiz.h"
 #include "qt/qt_text.h"
-#include "tests/qt/typing.h"
+#include "tests/qt/shown_window.h"
 #include "tests/temp_dir.h"
-#include "text/numtext.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
 
 namespace diz {
 namespace {
 
-using testing_support::Type;
-
-// A program's standard output as UTF-8.
-QString Output(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  process.waitForFinished(60000);
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The text of a PDF, line by line, blanks collapsed, empty lines dropped.
-QStringList PdfLines(const QString& path) {
-  QStringList lines;
-  const QString text = Output(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-  for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\\n\\f]")))) {
-    if (!line.simplified().isEmpty()) lines << line.simplified();
-  }
-  return lines;
-}
+using testing_support::Output;
+using testing_support::PageLines;
+using testing_support::PdfLines;
+using testing_support::WithSheetsDate;
 
 // Files in a folder (and below it) whose names match pattern, oldest first.
 QStringList Files(const QString& folder, const QString& pattern) {
@@ -74,7 +50,7 @@ QStringList Files(const QString& folder, const QString& pattern) {
   return found;
 }
 
-class Printing : public testing::Test {
+class Printing : public testing_support::ShownWindow {
  protected:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("DIZ_CUPS_SPOOL")) {
@@ -82,18 +58,7 @@ class Printing : public testing::Test {
     }
     spool = qEnvironmentVariable("DIZ_CUPS_SPOOL");
     pdfs = qEnvironmentVariable("DIZ_CUPS_PDF");
-    SetDecimalSep('.');
-    dvi = dvi_;
-    form = std::make_unique<TmaindizForm>(run);
-    form->setErrorBox([this](const QString&, const QString& t) { boxes << t; });
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->model() != nullptr; }, 5000));
-  }
-  void TearDown() override {
-    form.reset();
-    SetDecimalSep('.');
+    ShownWindow::SetUp();
   }
 
   // What a key opened, as seen while it was open.
@@ -158,9 +123,6 @@ class Printing : public testing::Test {
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
   }
 
-  RunCatalogue run{dvi};
-  std::unique_ptr<TmaindizForm> form;
-  QStringList boxes;
   QString spool, pdfs;
   testing_support::TempDir dir;
 };
@@ -226,64 +188,20 @@ TEST_F(Printing, EachShortcutOpensItsDialogOrMenu) {
     EXPECT_TRUE(QTest::qWaitFor(
         [] { return !QApplication::activeModalWidget() && !QApplication::activePopupWidget(); }));
   }
-  EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
 }
 
 // The report on screen through the queue: what the program sent holds the
 // heading and the 19 lines in order, with either separator, a Cyrillic name
 // with "Ё" and "№", and after an error box; cups-pdf made a page of each job.
 TEST_F(Printing, TheQueueReceivesTheReportOnScreen) {
-  struct Case {
-    const char* what;
-    char sep;
-    QString name;  // typed into the name edit before "Изменения"; empty: none
-    bool failure_after;
-  };
-  const Case cases[] = {
-      {"slot 6 at '.'", '.', {}, false},
-      {"slot 6 at ','", ',', {}, false},
-      {"a Cyrillic name", '.', QStringLiteral("Ёлка №7"), false},
-      {"after an error box", ',', QStringLiteral("Дизель"), true},
-  };
-  for (const Case& c : cases) {
+  for (const ReportCase& c : ReportCases()) {
     SCOPED_TRACE(c.what);
-    SetDecimalSep(c.sep);
-    boxes.clear();
-    Type(form->SpinEdit1, QStringLiteral("6"));
-    Type(form->grup_SE, QStringLiteral("2"));
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    if (!c.name.isEmpty()) {
-      Type(form->nazv_LabeledEdit, c.name);
-      QTest::mouseClick(form->Button2, Qt::LeftButton);
-    }
-    const QStringList report = form->Memo1->toPlainText().split(QLatin1Char('\n'));
-    // Numbers carry the separator chosen.
-    ASSERT_TRUE(report.join('\n').contains(QRegularExpression(
-        QStringLiteral("\\d") + (c.sep == '.' ? QStringLiteral("\\.") : QStringLiteral(",")) +
-        QStringLiteral("\\d"))));
-    if (c.failure_after) {
-      Type(form->mat_LabeledEdit, QStringLiteral("abc"));
-      QTest::mouseClick(form->Button2, Qt::LeftButton);
-      ASSERT_EQ(boxes.size(), 1);
-    }
+    ShowReportOf(c);
     const ReportSheet sheet = form->ShownReportSheet().value();
     const QString document = PrintByKeys();
     ASSERT_FALSE(document.isEmpty()) << "no job came into the queue";
-
-    QStringList expected;
-    for (const std::string& line : SheetHeading(sheet)) expected << ToQt(line).simplified();
-    for (const QString& line : report) {
-      if (!line.simplified().isEmpty()) expected << line.simplified();
-    }
-    expected << ToQt(SheetFooter(sheet));
-    QStringList sent = PdfLines(document);
-    ASSERT_GE(sent.size(), 2);
-    EXPECT_TRUE(sent[1].startsWith(QStringLiteral("Дата: ")));
-    sent[1] = expected[1];  // a minute may have passed since the sheet was taken
-    EXPECT_EQ(sent, expected);
-    if (!c.name.isEmpty()) {
-      EXPECT_TRUE(sent.contains(QStringLiteral("НАЗВАНИЕ ДВИГАТЕЛЯ ") + c.name));
-    }
+    EXPECT_EQ(WithSheetsDate(PdfLines(document), sheet), PageLines(sheet));
   }
   // cups-pdf, at the queue's end, made a PDF of one page of every job.
   const qsizetype jobs = Files(spool, QStringLiteral("d*")).size();

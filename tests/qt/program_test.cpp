@@ -27,23 +27,15 @@
 #include "catalogue/run_catalogue.h"
 #include "qt/maindiz.h"
 #include "tests/child_process.h"
+#include "tests/qt/shown_window.h"
 #include "tests/qt/stderr_to_file.h"
 #include "tests/qt/typing.h"
 #include "tests/temp_dir.h"
 
-// Readable QString in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
-
 namespace diz {
 namespace {
 
-struct Box {
-  QString caption;
-  QString text;
-};
-
+using testing_support::Box;
 using testing_support::StderrToFile;
 using testing_support::Type;
 

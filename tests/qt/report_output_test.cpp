@@ -11,39 +11,21 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
-#include <memory>
-#include <vector>
 
-#include "catalogue/record.h"
-#include "catalogue/run_catalogue.h"
 #include "handlers/report_menu.h"
 #include "qt/maindiz.h"
 #include "qt/qt_text.h"
-#include "tests/qt/typing.h"
+#include "tests/qt/shown_window.h"
 #include "tests/temp_dir.h"
-#include "text/numtext.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
 
 namespace diz {
 namespace {
 
-using testing_support::Type;
-
-// A poppler tool's standard output as UTF-8; empty when it is missing or fails.
-QString Poppler(const QString& tool, const QStringList& args) {
-  if (QStandardPaths::findExecutable(tool).isEmpty()) return {};
-  QProcess process;
-  process.start(tool, args);
-  if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
+using testing_support::PageLines;
+using testing_support::PdfLines;
+using testing_support::WithSheetsDate;
 
 bool HavePoppler() {
   for (const char* tool : {"pdftotext", "pdffonts", "pdfinfo"}) {
@@ -52,52 +34,12 @@ bool HavePoppler() {
   return true;
 }
 
-// The text of a PDF, line by line, blanks collapsed, empty lines dropped.
-QStringList PdfLines(const QString& path) {
-  QStringList lines;
-  const QString text = Poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-  for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\\n\\f]")))) {
-    if (!line.simplified().isEmpty()) lines << line.simplified();
-  }
-  return lines;
-}
-
-// What the page must show of a sheet: its heading, lines and footer as
-// PdfLines gives them.
-QStringList PageLines(const ReportSheet& sheet) {
-  QStringList lines;
-  std::vector<std::string> all = SheetHeading(sheet);
-  all.insert(all.end(), sheet.lines.begin(), sheet.lines.end());
-  all.push_back(SheetFooter(sheet));
-  for (const std::string& line : all) {
-    if (!ToQt(line).simplified().isEmpty()) lines << ToQt(line).simplified();
-  }
-  return lines;
-}
-
-class ReportOutput : public testing::Test {
+class ReportOutput : public testing_support::ShownWindow {
  protected:
-  void SetUp() override {
-    dvi = dvi_;
-    SetDecimalSep('.');
-    form = std::make_unique<TmaindizForm>(run);
-    form->setErrorBox([this](const QString&, const QString& t) { boxes << t; });
-    form->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->model() != nullptr; }, 5000));
-  }
-  void TearDown() override {
-    form.reset();
-    SetDecimalSep('.');
-  }
-
-  QStringList Memo() const { return form->Memo1->toPlainText().split(QLatin1Char('\n')); }
   QString File(const char* name) const {
     return QString::fromStdString((dir.path() / name).string());
   }
 
-  RunCatalogue run{dvi};
-  std::unique_ptr<TmaindizForm> form;
-  QStringList boxes;
   testing_support::TempDir dir;
 };
 
@@ -105,46 +47,10 @@ class ReportOutput : public testing::Test {
 // computed with either separator, with a name beyond Latin-1, and after a
 // failed "Изменения" whose error box left the last report on screen.
 TEST_F(ReportOutput, EveryWayOutGivesTheReportOnScreen) {
-  struct Case {
-    const char* what;
-    char sep;
-    QString name;  // typed into the name edit before "Изменения"; empty: none
-    bool failure_after;
-  };
-  const Case cases[] = {
-      {"slot 6 at '.'", '.', {}, false},
-      {"slot 6 at ','", ',', {}, false},
-      {"a name beyond Latin-1", '.', QStringLiteral("Ёлка №7 ю"), false},
-      {"after an error box", ',', QStringLiteral("Дизель"), true},
-  };
   const bool poppler = HavePoppler();
-  for (const Case& c : cases) {
+  for (const ReportCase& c : ReportCases()) {
     SCOPED_TRACE(c.what);
-    SetDecimalSep(c.sep);
-    boxes.clear();
-    Type(form->SpinEdit1, QStringLiteral("6"));
-    Type(form->grup_SE, QStringLiteral("2"));
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    if (!c.name.isEmpty()) {
-      Type(form->nazv_LabeledEdit, c.name);
-      QTest::mouseClick(form->Button2, Qt::LeftButton);
-      ASSERT_TRUE(form->Memo1->toPlainText().contains(c.name));
-    }
-    const QStringList report = Memo();
-    ASSERT_EQ(report.size(), 19);
-    // Numbers carry the separator chosen, and only that one.
-    const QString joined = report.join(QLatin1Char('\n'));
-    const QString mark = c.sep == '.' ? QStringLiteral("\\.") : QStringLiteral(",");
-    const QString other = c.sep == '.' ? QStringLiteral(",") : QStringLiteral("\\.");
-    ASSERT_TRUE(joined.contains(QRegularExpression(QStringLiteral("\\d") + mark + "\\d")));
-    ASSERT_FALSE(joined.contains(QRegularExpression(QStringLiteral("\\d") + other + "\\d")));
-    if (c.failure_after) {
-      Type(form->mat_LabeledEdit, QStringLiteral("abc"));
-      QTest::mouseClick(form->Button2, Qt::LeftButton);
-      ASSERT_EQ(boxes.size(), 1);
-      ASSERT_EQ(Memo(), report);
-    }
-
+    const QStringList report = ShowReportOf(c);
     const ReportSheet sheet = form->ShownReportSheet().value();
     QStringList sheet_lines;
     for (const std::string& line : sheet.lines) sheet_lines << ToQt(line);
@@ -176,13 +82,8 @@ TEST_F(ReportOutput, EveryWayOutGivesTheReportOnScreen) {
     if (!poppler) continue;
     for (const char* pdf : {"report.PDF", "printed.pdf"}) {
       SCOPED_TRACE(pdf);
-      QStringList shown = PdfLines(File(pdf));
-      ASSERT_GE(shown.size(), 2);
-      // The date line may have passed a minute since the sheet was taken.
-      EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Дата: ")));
-      shown[1] = ToQt(SheetHeading(sheet)[1]);
-      EXPECT_EQ(shown, PageLines(sheet));
-      const QString fonts = Poppler(QStringLiteral("pdffonts"), {File(pdf)});
+      EXPECT_EQ(WithSheetsDate(PdfLines(File(pdf)), sheet), PageLines(sheet));
+      const QString fonts = testing_support::Output(QStringLiteral("pdffonts"), {File(pdf)});
       const QStringList rows = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
       ASSERT_FALSE(rows.isEmpty()) << fonts.toStdString();
       for (const QString& row : rows) {
@@ -191,7 +92,8 @@ TEST_F(ReportOutput, EveryWayOutGivesTheReportOnScreen) {
         ASSERT_GE(columns.size(), 7) << row.toStdString();
         EXPECT_EQ(columns[columns.size() - 5], QStringLiteral("yes")) << row.toStdString();
       }
-      EXPECT_TRUE(Poppler(QStringLiteral("pdfinfo"), {File(pdf)}).contains(QStringLiteral("(A4)")));
+      EXPECT_TRUE(testing_support::Output(QStringLiteral("pdfinfo"), {File(pdf)})
+                      .contains(QStringLiteral("(A4)")));
     }
   }
   if (!poppler) GTEST_SKIP() << "poppler-utils missing: the PDFs were not read back";
@@ -203,10 +105,10 @@ TEST_F(ReportOutput, AFileThatCannotBeWrittenShowsTheBox) {
   for (const char* name : {"missing/report.pdf", "missing/report.txt"}) {
     EXPECT_FALSE(form->SaveReportTo(File(name)));
   }
-  ASSERT_EQ(boxes.size(), 2);
+  ASSERT_EQ(boxes.size(), 2u);
   const QString reason = QStringLiteral(": create: No such file or directory.");
-  EXPECT_EQ(boxes[0], ToQt(ReportNotSaved(FromQt(File("missing/report.pdf")))) + reason);
-  EXPECT_EQ(boxes[1], ToQt(ReportNotSaved(FromQt(File("missing/report.txt")))) + reason);
+  EXPECT_EQ(boxes[0].text, ToQt(ReportNotSaved(FromQt(File("missing/report.pdf")))) + reason);
+  EXPECT_EQ(boxes[1].text, ToQt(ReportNotSaved(FromQt(File("missing/report.txt")))) + reason);
 }
 
 // The memo's menu, opened from the keyboard's menu key, holds the edit's own

@@ -8,51 +8,21 @@
 #include <QClipboard>
 #include <QTest>
 #include <algorithm>
-#include <memory>
 #include <vector>
 
-#include "catalogue/record.h"
-#include "catalogue/run_catalogue.h"
 #include "handlers/form_design.h"
 #include "qt/maindiz.h"
 #include "qt/qt_text.h"
-#include "tests/qt/typing.h"
-#include "text/numtext.h"
-
-// Readable QString in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
+#include "tests/qt/shown_window.h"
 
 namespace diz {
 namespace {
 
-struct Box {
-  QString caption;
-  QString text;
-};
-
 using testing_support::Type;
 
-class Window : public testing::Test {
+class Window : public testing_support::ShownWindow {
  protected:
-  void SetUp() override {
-    SetDecimalSep('.');
-    dvi = dvi_;
-    form = std::make_unique<TmaindizForm>(run);
-    form->setErrorBox([this](const QString& c, const QString& t) { boxes.push_back({c, t}); });
-    form->show();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->model() != nullptr; }, 5000));
-  }
-  void TearDown() override { form.reset(); }
-
-  QString Line(int n) const {
-    return form->Memo1->toPlainText().split(QLatin1Char('\n')).at(n - 1);
-  }
-
-  RunCatalogue run{dvi};  // the desktop program's: the window stores into dvi
-  std::unique_ptr<TmaindizForm> form;
-  std::vector<Box> boxes;
+  QString Line(int n) const { return Lines().at(n - 1); }
 };
 
 QRect ToQRect(const Place& p) {
