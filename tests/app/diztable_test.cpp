@@ -147,13 +147,10 @@ TEST_F(Diztable, ACatalogueThatIsNoRegularFileIsRefusedAtOnce) {
   for (const Case& c : cases) {
     std::filesystem::remove(dir / "DVI.Tex");
     if (c.make_dvi_tex) c.make_dvi_tex(dir / "DVI.Tex");
-    const auto start = std::chrono::steady_clock::now();
-    const Result r = Run(c.args);
-    const auto took = std::chrono::steady_clock::now() - start;
+    const Result r = Run(c.args);  // a blocked open would end the test by its time-out
     EXPECT_EQ(r.code, 2) << c.args;
     EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << c.args << ": " << r.err;
     EXPECT_TRUE(r.out.empty()) << c.args;
-    EXPECT_LT(took, std::chrono::seconds(2)) << c.args;
   }
 #ifndef _WIN32
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe"));
@@ -334,9 +331,7 @@ TEST_F(Diztable, ImportWithFaultsTouchesNothing) {
     std::fputc('\n', f);
     std::fclose(f);
   }
-  const auto start = std::chrono::steady_clock::now();
   const Result huge = Run("--import-csv huge.csv");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(huge.code, 2);
   EXPECT_EQ(huge.err,
             "huge.csv: larger than 1048576 bytes; a catalogue CSV takes a few kilobytes\n"

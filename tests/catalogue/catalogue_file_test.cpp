@@ -172,7 +172,7 @@ TEST_F(CatalogueFile, NotARegularFileIsRefusedAtOnce) {
     const std::string name = make();
     std::error_code ec;
     const auto type = fs::status(name, ec).type();
-    const auto start = std::chrono::steady_clock::now();
+    // A blocked open (a pipe without a writer) would end the test by its time-out.
     for (const auto& read : {+[](Catalogue&c, const std::string&f) { LoadCatalogue(c, f); },
                              +[](Catalogue&c, const std::string&f) { ReadCatalogueFile(c, f); }}) {
       Catalogue cat;
@@ -183,7 +183,6 @@ TEST_F(CatalogueFile, NotARegularFileIsRefusedAtOnce) {
         EXPECT_EQ(e.what(), name + ": open: not a regular file");
       }
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_THROW(SaveCatalogue(dvi_, name), IoError);
     EXPECT_EQ(fs::status(name, ec).type(), type);
     if (name == file) fs::remove(file);

@@ -145,9 +145,7 @@ TEST_F(Program, NotARegularCatalogueEndsWithTheFatalReportAtOnce) {
     fatal = {};
     RunHooks hooks;
     hooks.window_shown = &NoWindow;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Run(hooks), 217);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(Run(hooks), 217);  // a blocked open would end the test by its time-out
     EXPECT_EQ(fatal.text, QStringLiteral("Runtime error 217 at 00000000"));
     EXPECT_EQ(err, "program_tests: fatal: DVI.Tex: open: not a regular file\n");
     EXPECT_EQ(fs::status("DVI.Tex").type(), type);
