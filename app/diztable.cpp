@@ -19,6 +19,7 @@
 #include "catalogue/export.h"
 #include "catalogue/run_catalogue.h"
 #include "errors/errors.h"
+#include "handlers/catalogue_list.h"
 #include "model/diz.h"
 #include "platform/file.h"
 #include "report/groups.h"
@@ -37,10 +38,14 @@ constexpr const char* kUsage = R"(Usage: diztable --slot N|all --group G|all [op
   or:  diztable --csv [--slot N|all] [--group G|all] [options]
   or:  diztable --catalogue-csv [options]
   or:  diztable --import-csv FILE [options]
+  or:  diztable --find TEXT [options]
 
 The first form prints the window's 19-line report, the second one CSV row per
 slot and group, the third the catalogue itself as CSV; the fourth writes the
-catalogue from such a CSV (see below). The reports are what the calculator
+catalogue from such a CSV (see below); the fifth lists the slots whose engine
+names hold TEXT, as the window's catalogue list finds them (letters whatever
+their case, "ё" as "е"; a slot number also finds that slot), one "SLOT NAME"
+line each in slot order. The reports are what the calculator
 window shows for catalogue slot N (1..90) at load group G (1..6: 50, 80, 70,
 90, 100, 40 %) after "Нулевой расчет", on a model calibrated on slot 6 of the
 same catalogue. With "all", every slot or group, in order; reports are
@@ -71,7 +76,8 @@ Catalogue CSV (--catalogue-csv, --import-csv):
   stored meanwhile.
 
 Exit status:
-  0 done; 1 a report could not be computed (the message is on standard error);
+  0 done; 1 a report could not be computed (the message is on standard error),
+  or --find found no slot;
   2 wrong arguments, a catalogue that cannot be read or written, or a CSV to
   import with faults. Every argument is checked before a file is opened.
 )";
@@ -86,7 +92,8 @@ Examples:
   $ diztable --slot 6 --group 1
   $ diztable --csv --decimal-comma > engines.csv
   $ diztable --catalogue-csv > catalogue.csv
-  $ diztable --import-csv catalogue.csv)";
+  $ diztable --import-csv catalogue.csv
+  $ diztable --find rnd)";
 
 // The usage and the explanations above the options, the files and examples
 // below them, laid out as help2man reads a help text.
@@ -101,6 +108,7 @@ struct Options {
   std::vector<int> slots, groups;
   std::optional<std::string> catalogue;
   std::optional<std::string> import_csv;
+  std::optional<std::string> find;
   bool csv = false;
   bool catalogue_csv = false;
   bool cp1251 = false;
@@ -151,6 +159,10 @@ Options Parse(int argc, char** argv) {
                      "write the catalogue from FILE, a CSV as --catalogue-csv\n"
                      "writes it, after checking every cell")
           ->option_text("FILE");
+  CLI::Option* find = app.add_option("--find", o.find,
+                                     "list the slots whose names hold TEXT (any case, \"ё\" as\n"
+                                     "\"е\"), and the slot TEXT names when it is a number")
+                          ->option_text("TEXT");
   app.add_option("--catalogue", o.catalogue,
                  "read the catalogue from PATH (90 records of 56 bytes); without\n"
                  "it, DVI.Tex in the working directory, or the built-in table\n"
@@ -176,17 +188,14 @@ Options Parse(int argc, char** argv) {
     throw;
   }
 
-  if (o.catalogue_csv || o.import_csv) {
-    for (const CLI::Option* other : {csv, catalogue_csv, import_csv}) {
-      const CLI::Option* mode = o.catalogue_csv ? catalogue_csv : import_csv;
+  if (o.catalogue_csv || o.import_csv || o.find) {
+    const CLI::Option* mode = o.catalogue_csv ? catalogue_csv : o.import_csv ? import_csv : find;
+    for (const CLI::Option* other : {csv, catalogue_csv, import_csv, find}) {
       if (other != mode && other->count() > 0) {
         throw UsageError{mode->get_name() + " goes with no " + other->get_name()};
       }
     }
-    if (slot || group) {
-      throw UsageError{std::string(o.catalogue_csv ? "--catalogue-csv" : "--import-csv") +
-                       " goes with no --slot or --group"};
-    }
+    if (slot || group) throw UsageError{mode->get_name() + " goes with no --slot or --group"};
   } else if (!o.csv && (!slot || !group)) {
     throw UsageError{"a report needs --slot and --group (or use --csv)"};
   }
@@ -287,6 +296,18 @@ int Run(const Options& o) {
   }
   const char sep = o.comma ? ',' : '.';
   const char field_sep = o.comma ? ';' : ',';
+  Output out(o.cp1251);
+  if (o.find) {
+    const std::string text = o.cp1251 ? *o.find : Utf8ToCp1251(*o.find);
+    const std::vector<CatalogueRow> rows = CatalogueRows(run, sep);
+    const std::vector<std::size_t> found = ListOrder(rows, text, {});
+    for (std::size_t i : found) {
+      out.Line(rows[i].texts[static_cast<std::size_t>(ListColumn::kSlot)] + " " +
+               rows[i].texts[static_cast<std::size_t>(ListColumn::kName)]);
+    }
+    std::fflush(stdout);
+    return found.empty() ? 1 : 0;
+  }
 
   Tdiz calibrated;
   std::string calibration_error;
@@ -296,7 +317,6 @@ int Run(const Options& o) {
     calibration_error = e.message();  // as in the window, the model stays partly calibrated
   }
 
-  Output out(o.cp1251);
   int failures = 0;
   if (o.csv) {
     const char* columns[] = {"slot",   "group", "load", "nazv",      "obor0",    "moch0",   "DD",

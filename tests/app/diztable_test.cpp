@@ -201,7 +201,11 @@ TEST_F(Diztable, WrongArgumentsGiveOneLineAndCodeTwo) {
                            "--import-csv x.csv --catalogue-csv",
                            "--import-csv x.csv --slot 1",
                            "--catalogue-csv --group 1",
-                           "--import-csv x.csv --encoding latin1"}) {
+                           "--import-csv x.csv --encoding latin1",
+                           "--find",
+                           "--find rnd --slot 6",
+                           "--find rnd --csv",
+                           "--find rnd --catalogue-csv"}) {
     const Result r = Run(args);
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_EQ(Split(r.err, '\n').size(), 1u) << args << ": " << r.err;
@@ -217,6 +221,35 @@ TEST_F(Diztable, WrongArgumentsGiveOneLineAndCodeTwo) {
   const Result version = Run("--version");
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, "diztable " DIZ_VERSION "\n");
+}
+
+// --find lists the slots whose names hold the text as the catalogue list
+// finds them, in slot order, "SLOT NAME" a line; none found gives 1.
+TEST_F(Diztable, FindListsTheMatchingSlots) {
+  Catalogue cat = dvi_;
+  SetSlotName(cat.slot(3), "\xC5\xEB\xEA\xE0");   // "Елка"
+  SetSlotName(cat.slot(50), "\xB8\xEB\xEA\xE0");  // "ёлка"
+  WriteCatalogue("DVI.Tex", cat);
+  struct Case {
+    const char* args;
+    int code;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"--find rnd", 0, "6 RND90\n7 RND90M\n8 RND105\n9 RND105M\n"},
+      {"--find Rnd10", 0, "8 RND105\n9 RND105M\n"},
+      {"--find \xD0\x81\xD0\xBB", 0, "3 Елка\n50 ёлка\n"},  // "Ёл": either letter, any case
+      {"--find \xC5\xCB --encoding cp1251", 0, "3 \xC5\xEB\xEA\xE0\n50 \xB8\xEB\xEA\xE0\n"},
+      {"--find 6", 0,  // the names holding "6", and slot 6
+       "6 RND90\n10 KSZ90/160A\n13 GMTA1060\n16 M76J\n18 60P\n20 65/65\n28 TM620\n30 V60M\n"},
+      {"--find zzz", 1, ""},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args;
+    EXPECT_EQ(r.out, c.out) << c.args;
+    EXPECT_EQ(r.err, "") << c.args;
+  }
 }
 
 // A catalogue with what a CSV finds hardest: stale name bytes, gap bytes,
