@@ -89,37 +89,47 @@ ExactNum ReadExactNum(std::string_view text, char mark, double& value) {
     return ExactNum::kNumber;
   }
 
-  // [-]digits.digits e[-]digits for ParseDecimal, checked on the way.
-  std::string number = negative ? "-" : "";
+  // [-]digits.digits e[-]digits for ParseDecimal, checked on the way: at most
+  // four characters more than the body, written in place (a short text on the
+  // stack) rather than appended one by one.
+  std::array<char, 64> short_number;
+  std::string long_number;
+  char* const number = body.size() + 4 <= short_number.size()
+                           ? short_number.data()
+                           : (long_number.resize(body.size() + 4), long_number.data());
+  char* out = number;
+  if (negative) *out++ = '-';
   std::size_t i = 0;
   const auto digits = [&] {
     const std::size_t start = i;
-    while (i < body.size() && IsDigit(body[i])) number += body[i++];
+    while (i < body.size() && IsDigit(body[i])) *out++ = body[i++];
     return i - start;
   };
   std::size_t mantissa_digits = digits();
-  if (mantissa_digits == 0) number += '0';
-  number += '.';
+  if (mantissa_digits == 0) *out++ = '0';
+  *out++ = '.';
   if (i < body.size() && body[i] == mark) {
     ++i;
     const std::size_t fraction_digits = digits();
-    if (fraction_digits == 0) number += '0';
+    if (fraction_digits == 0) *out++ = '0';
     mantissa_digits += fraction_digits;
   } else {
-    number += '0';
+    *out++ = '0';
   }
   if (mantissa_digits == 0) return ExactNum::kNotANumber;
   if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
     ++i;
-    number += 'e';
+    *out++ = 'e';
     if (i < body.size() && (body[i] == '-' || body[i] == '+')) {
-      if (body[i] == '-') number += '-';
+      if (body[i] == '-') *out++ = '-';
       ++i;
     }
     if (digits() == 0) return ExactNum::kNotANumber;
   }
   if (i != body.size()) return ExactNum::kNotANumber;
-  return ParseDecimal(number, value) ? ExactNum::kNumber : ExactNum::kOutOfRange;
+  return ParseDecimal(std::string_view(number, static_cast<std::size_t>(out - number)), value)
+             ? ExactNum::kNumber
+             : ExactNum::kOutOfRange;
 }
 
 }  // namespace diz
