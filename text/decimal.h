@@ -1,15 +1,16 @@
 // Doubles to decimal digits and decimal texts to doubles, correctly rounded
 // (to nearest, ties to even) with every standard library the program is built
-// with. Digits come from a 128-bit product with a power of ten
-// (text/pow10_table.h), which settles all but the values within a hair of a
-// tie; those, and the shortest digits, go to std::to_chars where the library
+// with. Rounded digits come from a 128-bit product of the double's significand
+// with a power of ten (text/pow10_table.h), which settles every rounding but
+// those within a hair of a tie; these go to std::to_chars where the library
 // has it for double, else to the C library's snprintf (correctly rounded in
-// glibc and musl), whose candidates ParseDecimal reads back. Texts are read by
-// std::from_chars where the library has it for double, else by fast_float
-// (Emscripten's libc++ has neither conversion). Texts use "." whatever the C
-// locale says. A reader of its own layout checks a text with DecimalInLayout,
-// which builds the same number in this "." form, and reads it with
-// ParseClampedDecimal.
+// glibc and musl). The shortest digits come from std::to_chars, else from a
+// search over the rounded digits that ParseDecimal reads back. Texts are read
+// by std::from_chars where the library has it for double, else by fast_float
+// (Emscripten's libc++ has neither floating-point conversion). Texts use "."
+// whatever the C locale says. A reader of its own layout checks a text with
+// DecimalInLayout, which builds the same number in this "." form, and reads it
+// with ParseClampedDecimal.
 //
 //   EighteenDigits(1.0 / 3)   == {333333333333333315, 18, -1}   (3.33...315E-1)
 //   EighteenDigits(-1250)     == {125000000000000000, 18, 3}    (the sign is dropped)
@@ -53,11 +54,9 @@ struct DecimalDigits {
   std::uint64_t significand;  // the digits as a whole number, exactly count of them
   int count;                  // 1 to 18
   int exponent;               // |v| = d1.d2d3... x 10^exponent
-};
 
-inline bool operator==(const DecimalDigits& a, const DecimalDigits& b) {
-  return a.significand == b.significand && a.count == b.count && a.exponent == b.exponent;
-}
+  friend bool operator==(const DecimalDigits&, const DecimalDigits&) = default;
+};
 
 // Reads a number text [-]digits[.digits][e[-]digits] (the mark always ".") to
 // the nearest double. Returns false, leaving value as it was, when the value is
@@ -99,9 +98,9 @@ constexpr int FloorLog2Pow10(int k) {
 
 // |v| rounded to count digits from the product of its significand with the
 // 128 leading bits of a power of ten. The product falls short of the exact
-// value by less than 2^-61 units of the last digit kept, so the rounding is
-// certain unless what is dropped lies within that of one half (exact ties
-// among them); then it returns false.
+// value by less than 2^-61 units of the last digit kept (4 units of 2^-64), so
+// the rounding is certain unless the part dropped lies that close to one half
+// (exact ties among them); then it returns false.
 inline bool TryRoundedDigits(double v, int count, DecimalDigits& out) {
   std::uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
