@@ -25,7 +25,7 @@ configure_and_build "$ROOT/build-release-soft" -DCMAKE_BUILD_TYPE=Release -DDIZ_
 "$ROOT/build-release/bench/bench_csv_read" >"$out/csv-native.txt"
 emcmake cmake -S "$ROOT" -B "$ROOT/build-web-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" -DDIZ_WITH_WINDOW=OFF \
-  -DDIZ_WITH_TESTS=OFF -DDIZ_WITH_BENCH=ON >/dev/null
+  -DDIZ_WITH_TESTS=OFF -DDIZ_WITH_BENCH=ON >/dev/null 2> >(grep -v '^configure: ' >&2)
 cmake --build "$ROOT/build-web-release" -j "$JOBS" --target bench_csv_read >/dev/null
 node "$ROOT/build-web-release/bench/bench_csv_read.js" >"$out/csv-node.txt"
 python3 - "$out/core.json" "$out/window.json" "$out/soft.json" "$out/csv-native.txt" \
