@@ -45,10 +45,12 @@ for f in sys.argv[1:]:
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue  # repeated runs: the median stands for them
         name = re.sub(r"/(iterations|repeats|min_time):[0-9.]+|/manual_time", "", b["run_name"])
-        t[prefix + name] = b["real_time"], b["time_unit"]
-def ns(name):
-    v, unit = t[name]
-    return v * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[unit]
+        t[prefix + name] = b["real_time"], b["cpu_time"], b["time_unit"]
+# Wall-clock time; or the thread's CPU time, which leaves out the time that
+# other programs on a shared machine held the processor.
+def ns(name, clock="real"):
+    real, cpu, unit = t[name]
+    return (cpu if clock == "cpu" else real) * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[unit]
 print()
 print("Catalogue CSV read (bench_csv_read, median of 9 rounds, us per read):")
 for name, what in (("csv_read/builtin", "built-in table"), ("csv_read/full_digits", "17-digit reals")):
@@ -56,8 +58,9 @@ for name, what in (("csv_read/builtin", "built-in table"), ("csv_read/full_digit
 print()
 print("Ratios (target):")
 for arg, what in ((0, "report values"), (1, "random bits")):
-    r = ns(f"BM_FormatNum/{arg}") / ns(f"BM_ToChars17/{arg}")
-    print(f"  FormatNum / to_chars, {what}: {r:.2f}  (<= 1.0)")
+    r = ns(f"BM_FormatNum/{arg}", "cpu") / ns(f"BM_ToChars17/{arg}", "cpu")
+    wall = ns(f"BM_FormatNum/{arg}") / ns(f"BM_ToChars17/{arg}")
+    print(f"  FormatNum / to_chars, {what}: {r:.2f} in CPU time, {wall:.2f} by the clock  (<= 1.0)")
 for name, what in (("csv_read/builtin", "built-in table"), ("csv_read/full_digits", "17-digit reals")):
     r = csv["node", name] / csv["native", name]
     print(f"  catalogue CSV read under node / native, {what}: {r:.1f}")
