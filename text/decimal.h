@@ -200,10 +200,11 @@ inline bool ReadsBack(const DecimalDigits& d, double v) {
   return ParseDecimal(std::string_view(text.data(), p - text.data()), read) && read == std::fabs(v);
 }
 
-// ShortestDigits without the library's shortest conversion: the correctly
-// rounded digits, one more at a time, until they read back. Where |v| is a
-// power of two, the gap below it is half the gap above, and the digits one
-// unit above the rounded ones may read back where those do not.
+// ShortestDigits without the library's shortest conversion: the fewest
+// correctly rounded digits that read back. Where |v| is a power of two, the
+// gap below it is half the gap above, and the digits one unit above the
+// rounded ones may read back where those do not: there one more digit at a
+// time, with that neighbour too.
 inline DecimalDigits SearchShortestDigits(double v);
 
 }  // namespace decimal_detail
@@ -239,15 +240,27 @@ inline DecimalDigits decimal_detail::SearchShortestDigits(double v) {
   std::memcpy(&bits, &v, sizeof bits);
   const bool power_of_two =
       (bits & ((std::uint64_t{1} << 52) - 1)) == 0 && (bits >> 52 & 0x7FF) > 1;
+  if (!power_of_two) {
+    // The gaps on either side are equal: the nearer rounding to more digits
+    // reads back whenever one to fewer does, so the fewest are found by halving.
+    int fewest = 1, most = 17;  // 17 digits always read back
+    while (fewest < most) {
+      const int count = (fewest + most) / 2;
+      if (ReadsBack(RoundedDigits(v, count), v)) {
+        most = count;
+      } else {
+        fewest = count + 1;
+      }
+    }
+    return WithoutTrailingZeros(RoundedDigits(v, most));
+  }
   for (int count = 1;; ++count) {
     const DecimalDigits d = RoundedDigits(v, count);
     if (count == 17 || ReadsBack(d, v)) return WithoutTrailingZeros(d);
-    if (power_of_two) {
-      DecimalDigits up = d;
-      if (++up.significand == kPowersOfTen[count])
-        up = {kPowersOfTen[count - 1], count, d.exponent + 1};
-      if (ReadsBack(up, v)) return WithoutTrailingZeros(up);
-    }
+    DecimalDigits up = d;
+    if (++up.significand == kPowersOfTen[count])
+      up = {kPowersOfTen[count - 1], count, d.exponent + 1};
+    if (ReadsBack(up, v)) return WithoutTrailingZeros(up);
   }
 }
 
