@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints their table, then the ratios
-# that matter: FormatNum over std::to_chars, and our start-up over a bare window.
+# that matter: FormatNum over std::to_chars, our start-up over a bare window,
+# and the catalogue's CSV read under node over the same read natively.
 # Recalc is measured twice: on the x87 and, from a second build (build-release-soft),
-# on the software extended arithmetic.
+# on the software extended arithmetic. The CSV read is a program of its own
+# (bench/bench_csv_read.cpp), built natively and, in a Release build of the
+# browser edition (build-web-release), for node.
 source "$(dirname "$0")/scripts/common.sh"
-ensure_packages "${BASE_PACKAGES[@]}" libbenchmark-dev
+source "$ROOT/scripts/web.sh"
+ensure_packages "${BASE_PACKAGES[@]}" libbenchmark-dev "${WEB_PACKAGES[@]}" libfast-float-dev
 configure_and_build "$ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DDIZ_WITH_BENCH=ON \
   -DDIZ_WITH_TESTS=OFF >/dev/null
 out="$(mktemp -d)"
@@ -18,24 +22,48 @@ configure_and_build "$ROOT/build-release-soft" -DCMAKE_BUILD_TYPE=Release -DDIZ_
   -DDIZ_WITH_TESTS=OFF -DDIZ_WITH_WINDOW=OFF -DDIZ_SOFT_EXTENDED=ON >/dev/null
 "$ROOT/build-release-soft/bench/bench_core" --benchmark_filter='^BM_Recalc$' \
   --benchmark_out="$out/soft.json" --benchmark_out_format=json
-python3 - "$out/core.json" "$out/window.json" "$out/soft.json" <<'PY'
+"$ROOT/build-release/bench/bench_csv_read" >"$out/csv-native.txt"
+emcmake cmake -S "$ROOT" -B "$ROOT/build-web-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" -DDIZ_WITH_WINDOW=OFF \
+  -DDIZ_WITH_TESTS=OFF -DDIZ_WITH_BENCH=ON >/dev/null 2> >(grep -v '^configure: ' >&2)
+cmake --build "$ROOT/build-web-release" -j "$JOBS" --target bench_csv_read >/dev/null
+node "$ROOT/build-web-release/bench/bench_csv_read.js" >"$out/csv-node.txt"
+python3 - "$out/core.json" "$out/window.json" "$out/soft.json" "$out/csv-native.txt" \
+  "$out/csv-node.txt" <<'PY'
 import json, re, sys
 t = {}
+csv = {}
 for f in sys.argv[1:]:
+    if f.endswith(".txt"):  # the CSV read: one JSON object a line, medians in microseconds
+        where = "node" if f.endswith("node.txt") else "native"
+        for line in open(f):
+            b = json.loads(line)
+            csv[where, b["name"]] = b["median_us"]
+        continue
     prefix = "soft:" if f.endswith("soft.json") else ""
     for b in json.load(open(f))["benchmarks"]:
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue  # repeated runs: the median stands for them
         name = re.sub(r"/(iterations|repeats|min_time):[0-9.]+|/manual_time", "", b["run_name"])
-        t[prefix + name] = b["real_time"], b["time_unit"]
-def ns(name):
-    v, unit = t[name]
-    return v * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[unit]
+        t[prefix + name] = b["real_time"], b["cpu_time"], b["time_unit"]
+# Wall-clock time; or the thread's CPU time, which leaves out the time that
+# other programs on a shared machine held the processor.
+def ns(name, clock="real"):
+    real, cpu, unit = t[name]
+    return (cpu if clock == "cpu" else real) * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[unit]
+print()
+print("Catalogue CSV read (bench_csv_read, median of 9 rounds, us per read):")
+for name, what in (("csv_read/builtin", "built-in table"), ("csv_read/full_digits", "17-digit reals")):
+    print(f"  {what}: native {csv['native', name]:.1f}, node {csv['node', name]:.1f}")
 print()
 print("Ratios (target):")
 for arg, what in ((0, "report values"), (1, "random bits")):
-    r = ns(f"BM_FormatNum/{arg}") / ns(f"BM_ToChars17/{arg}")
-    print(f"  FormatNum / to_chars, {what}: {r:.2f}  (<= 2)")
+    r = ns(f"BM_FormatNum/{arg}", "cpu") / ns(f"BM_ToChars17/{arg}", "cpu")
+    wall = ns(f"BM_FormatNum/{arg}") / ns(f"BM_ToChars17/{arg}")
+    print(f"  FormatNum / to_chars, {what}: {r:.2f} in CPU time, {wall:.2f} by the clock  (<= 1.0)")
+for name, what in (("csv_read/builtin", "built-in table"), ("csv_read/full_digits", "17-digit reals")):
+    r = csv["node", name] / csv["native", name]
+    print(f"  catalogue CSV read under node / native, {what}: {r:.1f}")
 print(f"  Recalc: {ns('BM_Recalc'):.1f} ns  (< 100 ns)")
 print(f"  Recalc, software extended arithmetic: {ns('soft:BM_Recalc') / 1e3:.2f} us  (< 2 us)")
 print(f"  slot change: {ns('BM_SlotChange') / 1e3:.1f} us  (< 1000 us)")

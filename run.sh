@@ -8,7 +8,7 @@
 source "$(dirname "$0")/scripts/common.sh"
 if [ "${1:-}" = "--web" ]; then
   source "$ROOT/scripts/web.sh"
-  ensure_packages cmake ninja-build libboost1.81-dev "${WEB_PACKAGES[@]}"
+  ensure_packages cmake ninja-build libboost1.81-dev libutfcpp-dev libfast-float-dev "${WEB_PACKAGES[@]}"
   build_web -DDIZ_WITH_TESTS=OFF
   port="${2:-8000}"
   echo "The calculator is at http://127.0.0.1:$port/ (Ctrl+C stops the server)"

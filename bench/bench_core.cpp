@@ -70,7 +70,7 @@ void BM_FormatNum(benchmark::State& state) {
   }
   state.SetLabel(state.range(0) == 0 ? "report values" : "random bits");
 }
-BENCHMARK(BM_FormatNum)->Arg(0)->Arg(1);
+BENCHMARK(BM_FormatNum)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The floor: the exact 17-digit conversion FormatNum builds on, into a string.
 void BM_ToChars17(benchmark::State& state) {
@@ -85,7 +85,7 @@ void BM_ToChars17(benchmark::State& state) {
   }
   state.SetLabel(state.range(0) == 0 ? "report values" : "random bits");
 }
-BENCHMARK(BM_ToChars17)->Arg(0)->Arg(1);
+BENCHMARK(BM_ToChars17)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ReadNum(benchmark::State& state) {
   const std::vector<std::string> texts = {"121", "2750",     "84,5",  "180.25",  "0.001",

@@ -57,9 +57,10 @@ long long StartOnce(bool ours, int argc, char** argv) {
   const auto t0 = Clock::now();
   QApplication app(argc, argv);
   bool reported = false;
+  diz::RunCatalogue run(diz::dvi);
   std::unique_ptr<QWidget> window;
   if (ours) {
-    auto* form = new diz::TmaindizForm;
+    auto* form = new diz::TmaindizForm(run);
     window.reset(form);
     form->show();
     while (!form->model()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -21,7 +21,7 @@ ensure_packages() {
 }
 
 BASE_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev
-  libboost1.81-dev libcli11-dev fonts-dejavu-core)
+  libboost1.81-dev libcli11-dev libutfcpp-dev libfast-float-dev fonts-dejavu-core)
 # Only the tests need these: Free Pascal's compiler and run-time library (the
 # fpc command) compiles an exported diz0.PAS. Not the fpc package, which adds
 # the IDE, every unit set and GTK's development files.

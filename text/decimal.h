@@ -1,14 +1,21 @@
 // Doubles to decimal digits and decimal texts to doubles, correctly rounded
 // (to nearest, ties to even) with every standard library the program is built
-// with. std::to_chars and std::from_chars do it where the library has them for
-// double; libc++ before version 14 (Emscripten's, for the browser edition) has
-// neither, and there the C library's snprintf and strtod do it, which round
-// correctly in glibc and musl. Texts use "." whatever the C locale says.
-// A reader of its own layout checks a text with DecimalInLayout, which builds
-// the same number in this "." form, and reads it with ParseClampedDecimal.
+// with. Rounded digits come from a 128-bit product of the double's significand
+// with a power of ten (text/pow10_table.h), which settles every rounding but
+// those within a hair of a tie; these go to std::to_chars where the library
+// has it for double, else to the C library's snprintf (correctly rounded in
+// glibc and musl). The shortest digits come from std::to_chars, else from a
+// search over the rounded digits that ParseDecimal reads back. Texts are read
+// by std::from_chars where the library has it for double, else by fast_float
+// (Emscripten's libc++ has neither floating-point conversion). Texts use "."
+// whatever the C locale says. A reader of its own layout checks a text with
+// DecimalInLayout, which builds the same number in this "." form, and reads it
+// with ParseClampedDecimal.
 //
-//   EighteenDigits(1.0 / 3)   == {"333333333333333315", -1}    (3.33...315E-1)
-//   EighteenDigits(-1250)     == {"125000000000000000", 3}     (the sign is dropped)
+//   EighteenDigits(1.0 / 3)   == {333333333333333315, 18, -1}   (3.33...315E-1)
+//   EighteenDigits(-1250)     == {125000000000000000, 18, 3}    (the sign is dropped)
+//   RoundedDigits(2.5, 1)     == {2, 1, 0}                      (a tie: to the even digit)
+//   ShortestDigits(0.3)       == {3, 1, -1}                     (not 2.9999999999999999E-1)
 //   double v = 7;
 //   ParseDecimal("2.5e-3", v) == true,  v == 0.0025
 //   ParseDecimal("-1e400", v) == false, v unchanged            (beyond the double range)
@@ -22,44 +29,134 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "text/pow10_table.h"
+
 #if !defined(__cpp_lib_to_chars)
-#include <clocale>
+#include <fast_float/fast_float.h>
+
 #include <cstdio>
-#include <cstdlib>
 #endif
 
 namespace diz {
 
 struct DecimalDigits {
-  std::array<char, 18> digits;  // ASCII digits, the first one not "0"
-  int exponent;                 // |v| = d1.d2d3...d18 x 10^exponent
+  std::uint64_t significand;  // the digits as a whole number, exactly count of them
+  int count;                  // 1 to 18
+  int exponent;               // |v| = d1.d2d3... x 10^exponent
+
+  friend bool operator==(const DecimalDigits&, const DecimalDigits&) = default;
 };
 
-// |v| to 18 significant digits; v finite and not zero.
-inline DecimalDigits EighteenDigits(double v) {
-  DecimalDigits out{};
-  std::array<char, 48> buf;
+// Reads a number text [-]digits[.digits][e[-]digits] (the mark always ".") to
+// the nearest double. Returns false, leaving value as it was, when the value is
+// beyond the double range or so small that it reads as zero.
+inline bool ParseDecimal(std::string_view number, double& value) {
+  double read = 0;
 #if defined(__cpp_lib_to_chars)
-  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v),
-                                 std::chars_format::scientific, 17);
-  const char* end = res.ptr;
+  const auto res = std::from_chars(number.data(), number.data() + number.size(), read);
+  if (res.ec == std::errc::result_out_of_range) return false;
 #else
-  const int n = std::snprintf(buf.data(), buf.size(), "%.17e", std::fabs(v));
-  const char* end = buf.data() + n;
+  // fast_float gives infinity or zero where the value leaves the range.
+  fast_float::from_chars(number.data(), number.data() + number.size(), read);
+  const std::string_view mantissa = number.substr(0, number.find_first_of("eE"));
+  const bool zero_digits = mantissa.find_first_of("123456789") == std::string_view::npos;
+  if (std::isinf(read) || (read == 0 && !zero_digits)) return false;
 #endif
-  // d, the decimal mark (whatever the locale makes it), 17 digits, e, the exponent.
-  const char* p = buf.data();
-  std::size_t k = 0;
+  value = read;
+  return true;
+}
+
+namespace decimal_detail {
+
+__extension__ typedef unsigned __int128 Uint128;
+
+inline constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// floor(log10(2^b)) for |b| <= 1650, and floor(log2(10^k)) for |k| <= 400.
+constexpr int FloorLog10Pow2(int b) {
+  return (b * 78913) >> 18;
+}
+constexpr int FloorLog2Pow10(int k) {
+  return (k * 1741647) >> 19;
+}
+
+// |v| rounded to count digits from the product of its significand with the
+// 128 leading bits of a power of ten. The product falls short of the exact
+// value by less than 2^-61 units of the last digit kept (4 units of 2^-64), so
+// the rounding is certain unless the part dropped lies that close to one half
+// (exact ties among them); then it returns false.
+inline bool TryRoundedDigits(double v, int count, DecimalDigits& out) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int q = -1074;  // |v| = m * 2^q
+  if (biased != 0) {
+    m |= std::uint64_t{1} << 52;
+    q = biased - 1075;
+  }
+  const int zeros = std::countl_zero(m);
+  m <<= zeros;  // now in [2^63, 2^64)
+  q -= zeros;
+  // |v| * 10^k lies in [10^(count-1), 10^(count+1)).
+  const int k = count - 1 - FloorLog10Pow2(q + 63);
+  const pow10::Significand& p = pow10::kTable[k - pow10::kMinExponent];
+  const int shift = -(q + FloorLog2Pow10(k) - 127 + 128);
+  if (shift < -1 || shift > 63) return false;
+  const Uint128 top = Uint128{m} * p.high + (Uint128{m} * p.low >> 64);
+  const Uint128 x = shift >= 0 ? top >> shift : top << 1;  // |v| * 10^k, 64 bits of fraction
+  std::uint64_t whole = static_cast<std::uint64_t>(x >> 64);
+  const std::uint64_t fraction = static_cast<std::uint64_t>(x);
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  constexpr std::uint64_t kSlack = 16;  // units of 2^-64, above the shortfall's bound
+  int exponent = count - 1 - k;
+  if (whole >= kPowersOfTen[count]) {  // one digit too many: drop it
+    const std::uint64_t dropped = whole % 10;
+    whole /= 10;
+    ++exponent;
+    if (dropped > 5 || (dropped == 5 && fraction != 0)) {
+      ++whole;
+    } else if (dropped == 5 || (dropped == 4 && fraction > ~kSlack)) {
+      return false;
+    }
+  } else if (fraction > kHalf) {
+    ++whole;
+  } else if (fraction >= kHalf - kSlack) {
+    return false;
+  }
+  if (whole == kPowersOfTen[count]) {  // rounded up to a new leading digit
+    whole = kPowersOfTen[count - 1];
+    ++exponent;
+  }
+  out = {whole, count, exponent};
+  return true;
+}
+
+// The digits and the exponent of a text d[mark ddd]e[+-]x, whatever the mark;
+// trailing zeros kept.
+inline DecimalDigits FromScientific(const char* p, const char* end) {
+  DecimalDigits out{0, 0, 0};
   for (; p != end && *p != 'e'; ++p) {
-    if (*p >= '0' && *p <= '9' && k < out.digits.size()) out.digits[k++] = *p;
+    if (*p >= '0' && *p <= '9') {
+      out.significand = out.significand * 10 + static_cast<std::uint64_t>(*p - '0');
+      ++out.count;
+    }
   }
   if (p != end) ++p;
   if (p != end && *p == '+') ++p;  // from_chars takes a "-" but not a "+"
@@ -67,29 +164,104 @@ inline DecimalDigits EighteenDigits(double v) {
   return out;
 }
 
-// Reads a number text [-]digits[.digits][e[-]digits] (the mark always ".") to
-// the nearest double. Returns false, leaving value as it was, when the value is
-// beyond the double range or so small that it reads as zero.
-inline bool ParseDecimal(std::string_view number, double& value) {
+// The same rounding from the library: exact, slower.
+inline DecimalDigits LibraryRoundedDigits(double v, int count) {
+  std::array<char, 48> buf;
 #if defined(__cpp_lib_to_chars)
-  double read = 0;
-  const auto res = std::from_chars(number.data(), number.data() + number.size(), read);
-  if (res.ec == std::errc::result_out_of_range) return false;
-  value = read;
-  return true;
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v),
+                                 std::chars_format::scientific, count - 1);
+  return FromScientific(buf.data(), res.ptr);
 #else
-  std::string text(number);
-  const char* mark = std::localeconv()->decimal_point;
-  if (mark != nullptr && std::string_view(mark) != ".") {
-    if (const std::size_t at = text.find('.'); at != std::string::npos) text.replace(at, 1, mark);
-  }
-  const double read = std::strtod(text.c_str(), nullptr);
-  const std::string_view mantissa = number.substr(0, number.find_first_of("eE"));
-  const bool zero_digits = mantissa.find_first_of("123456789") == std::string_view::npos;
-  if (std::isinf(read) || (read == 0 && !zero_digits)) return false;
-  value = read;
-  return true;
+  const int n = std::snprintf(buf.data(), buf.size(), "%.*e", count - 1, std::fabs(v));
+  return FromScientific(buf.data(), buf.data() + n);
 #endif
+}
+
+inline DecimalDigits WithoutTrailingZeros(DecimalDigits d) {
+  while (d.count > 1 && d.significand % 10 == 0) {
+    d.significand /= 10;
+    --d.count;
+  }
+  return d;
+}
+
+// Whether ParseDecimal reads the digits back to |v|.
+inline bool ReadsBack(const DecimalDigits& d, double v) {
+  std::array<char, 40> text;
+  char* p = text.data();
+  *p++ = '0';
+  *p++ = '.';
+  std::array<char, 20> digits;
+  const auto res = std::to_chars(digits.data(), digits.data() + digits.size(), d.significand);
+  p = std::copy(digits.data(), res.ptr, p);
+  *p++ = 'e';
+  p = std::to_chars(p, text.data() + text.size(), d.exponent + 1).ptr;
+  double read = 0;
+  return ParseDecimal(std::string_view(text.data(), p - text.data()), read) && read == std::fabs(v);
+}
+
+// ShortestDigits without the library's shortest conversion: the fewest
+// correctly rounded digits that read back. Where |v| is a power of two, the
+// gap below it is half the gap above, and the digits one unit above the
+// rounded ones may read back where those do not: there one more digit at a
+// time, with that neighbour too.
+inline DecimalDigits SearchShortestDigits(double v);
+
+}  // namespace decimal_detail
+
+// |v| rounded to count significant digits (1 to 18), to nearest, ties to
+// even; v finite and not zero.
+inline DecimalDigits RoundedDigits(double v, int count) {
+  DecimalDigits out;
+  if (decimal_detail::TryRoundedDigits(v, count, out)) return out;
+  return decimal_detail::LibraryRoundedDigits(v, count);
+}
+
+// |v| to 18 significant digits; v finite and not zero.
+inline DecimalDigits EighteenDigits(double v) {
+  return RoundedDigits(v, 18);
+}
+
+// The fewest significant digits (at most 17, no trailing zero) that read back
+// to |v|, the nearest to |v| of those; v finite and not zero.
+inline DecimalDigits ShortestDigits(double v) {
+#if defined(__cpp_lib_to_chars)
+  std::array<char, 48> buf;
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v),
+                                 std::chars_format::scientific);
+  return decimal_detail::WithoutTrailingZeros(decimal_detail::FromScientific(buf.data(), res.ptr));
+#else
+  return decimal_detail::SearchShortestDigits(v);
+#endif
+}
+
+inline DecimalDigits decimal_detail::SearchShortestDigits(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const bool power_of_two =
+      (bits & ((std::uint64_t{1} << 52) - 1)) == 0 && (bits >> 52 & 0x7FF) > 1;
+  if (!power_of_two) {
+    // The gaps on either side are equal: the nearer rounding to more digits
+    // reads back whenever one to fewer does, so the fewest are found by halving.
+    int fewest = 1, most = 17;  // 17 digits always read back
+    while (fewest < most) {
+      const int count = (fewest + most) / 2;
+      if (ReadsBack(RoundedDigits(v, count), v)) {
+        most = count;
+      } else {
+        fewest = count + 1;
+      }
+    }
+    return WithoutTrailingZeros(RoundedDigits(v, most));
+  }
+  for (int count = 1;; ++count) {
+    const DecimalDigits d = RoundedDigits(v, count);
+    if (count == 17 || ReadsBack(d, v)) return WithoutTrailingZeros(d);
+    DecimalDigits up = d;
+    if (++up.significand == kPowersOfTen[count])
+      up = {kPowersOfTen[count - 1], count, d.exponent + 1};
+    if (ReadsBack(up, v)) return WithoutTrailingZeros(up);
+  }
 }
 
 // For a number text [-]digits[.digits][e[-+]digits] that is not zero: the power

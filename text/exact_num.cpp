@@ -3,8 +3,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "text/decimal.h"
@@ -12,46 +10,6 @@
 namespace diz {
 
 namespace {
-
-struct ShortestDigits {
-  std::string digits;  // no leading or trailing zero
-  int exponent;        // |v| = d1.d2d3... x 10^exponent
-};
-
-// Takes the digits and the exponent out of a text d[.ddd]e[+-]x, whatever
-// the decimal mark.
-ShortestDigits FromScientific(const char* p, const char* end) {
-  ShortestDigits out{{}, 0};
-  for (; p != end && *p != 'e' && *p != 'E'; ++p) {
-    if (*p >= '0' && *p <= '9') out.digits += *p;
-  }
-  if (p != end) ++p;
-  if (p != end && *p == '+') ++p;
-  std::from_chars(p, end, out.exponent);
-  while (out.digits.size() > 1 && out.digits.back() == '0') out.digits.pop_back();
-  return out;
-}
-
-// The fewest significant digits that read back to |v|; v finite and not zero.
-ShortestDigits Shortest(double v) {
-  std::array<char, 64> buf;
-  const double a = std::fabs(v);
-#if defined(__cpp_lib_to_chars)
-  const auto res =
-      std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::scientific);
-  return FromScientific(buf.data(), res.ptr);
-#else
-  // Without to_chars for doubles (libc++ before 14): one more digit at a time
-  // until the C library's correctly rounded text reads back to the value. Its
-  // strtod reads the decimal mark its snprintf writes, whatever the locale.
-  int n = 0;
-  for (int precision = 0; precision < 17; ++precision) {
-    n = std::snprintf(buf.data(), buf.size(), "%.*e", precision, a);
-    if (std::strtod(buf.data(), nullptr) == a) break;
-  }
-  return FromScientific(buf.data(), buf.data() + n);
-#endif
-}
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -78,29 +36,33 @@ std::string ExactNumText(double v, char mark) {
   if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
   std::string out = std::signbit(v) ? "-" : "";
   if (v == 0) return out + "0";
-  const ShortestDigits s = Shortest(v);
-  const int n = static_cast<int>(s.digits.size());
-  const int e = s.exponent;
+  const DecimalDigits shortest = ShortestDigits(v);
+  std::array<char, 20> buf;
+  const std::string_view digits(
+      buf.data(),
+      std::to_chars(buf.data(), buf.data() + buf.size(), shortest.significand).ptr - buf.data());
+  const int n = shortest.count;
+  const int e = shortest.exponent;
   if (e >= -4 && e < 16) {
     if (e < 0) {
       out += '0';
       out += mark;
       out.append(static_cast<std::size_t>(-e - 1), '0');
-      out += s.digits;
+      out += digits;
     } else if (n <= e + 1) {
-      out += s.digits;
+      out += digits;
       out.append(static_cast<std::size_t>(e + 1 - n), '0');
     } else {
-      out.append(s.digits, 0, static_cast<std::size_t>(e + 1));
+      out.append(digits.substr(0, static_cast<std::size_t>(e + 1)));
       out += mark;
-      out.append(s.digits, static_cast<std::size_t>(e + 1));
+      out.append(digits.substr(static_cast<std::size_t>(e + 1)));
     }
     return out;
   }
-  out += s.digits[0];
+  out += digits[0];
   if (n > 1) {
     out += mark;
-    out.append(s.digits, 1);
+    out.append(digits.substr(1));
   }
   out += 'e';
   out += std::to_string(e);
@@ -127,37 +89,47 @@ ExactNum ReadExactNum(std::string_view text, char mark, double& value) {
     return ExactNum::kNumber;
   }
 
-  // [-]digits.digits e[-]digits for ParseDecimal, checked on the way.
-  std::string number = negative ? "-" : "";
+  // [-]digits.digits e[-]digits for ParseDecimal, checked on the way: at most
+  // four characters more than the body, written in place (a short text on the
+  // stack) rather than appended one by one.
+  std::array<char, 64> short_number;
+  std::string long_number;
+  char* const number = body.size() + 4 <= short_number.size()
+                           ? short_number.data()
+                           : (long_number.resize(body.size() + 4), long_number.data());
+  char* out = number;
+  if (negative) *out++ = '-';
   std::size_t i = 0;
   const auto digits = [&] {
     const std::size_t start = i;
-    while (i < body.size() && IsDigit(body[i])) number += body[i++];
+    while (i < body.size() && IsDigit(body[i])) *out++ = body[i++];
     return i - start;
   };
   std::size_t mantissa_digits = digits();
-  if (mantissa_digits == 0) number += '0';
-  number += '.';
+  if (mantissa_digits == 0) *out++ = '0';
+  *out++ = '.';
   if (i < body.size() && body[i] == mark) {
     ++i;
     const std::size_t fraction_digits = digits();
-    if (fraction_digits == 0) number += '0';
+    if (fraction_digits == 0) *out++ = '0';
     mantissa_digits += fraction_digits;
   } else {
-    number += '0';
+    *out++ = '0';
   }
   if (mantissa_digits == 0) return ExactNum::kNotANumber;
   if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
     ++i;
-    number += 'e';
+    *out++ = 'e';
     if (i < body.size() && (body[i] == '-' || body[i] == '+')) {
-      if (body[i] == '-') number += '-';
+      if (body[i] == '-') *out++ = '-';
       ++i;
     }
     if (digits() == 0) return ExactNum::kNotANumber;
   }
   if (i != body.size()) return ExactNum::kNotANumber;
-  return ParseDecimal(number, value) ? ExactNum::kNumber : ExactNum::kOutOfRange;
+  return ParseDecimal(std::string_view(number, static_cast<std::size_t>(out - number)), value)
+             ? ExactNum::kNumber
+             : ExactNum::kOutOfRange;
 }
 
 }  // namespace diz

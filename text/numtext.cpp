@@ -133,74 +133,71 @@ double ReadEditNum(std::string_view text, std::string_view shown, char sep) {
   return text == shown ? ReadShownNum(text, sep) : ReadNum(text, sep);
 }
 
-std::string FormatNum(double v, char sep) {
-  std::string out;
-  out.reserve(24);
-  AppendNum(out, v, sep);
-  return out;
-}
+namespace {
 
-void AppendNum(std::string& out, double v, char sep) {
-  if (std::isnan(v)) {
-    out += "NAN";
-    return;
-  }
-  if (std::isinf(v)) {
-    out += v < 0 ? "-INF" : "INF";
-    return;
-  }
+// FormatNum into buf (at least kMaxNumText bytes); returns the end.
+constexpr std::size_t kMaxNumText = 24;  // "-1.23456789012345E-308"
+
+char* WriteNum(char* out, double v, char sep) {
+  if (std::isnan(v)) return std::copy_n("NAN", 3, out);
+  if (std::isinf(v)) return v < 0 ? std::copy_n("-INF", 4, out) : std::copy_n("INF", 3, out);
   if (v == 0) {
-    out += '0';
-    return;
+    *out = '0';
+    return out + 1;
   }
 
-  // 18 correctly rounded significant digits.
-  const DecimalDigits digits = EighteenDigits(v);
-  const std::array<char, 18>& d18 = digits.digits;
-  int e = digits.exponent + 1;  // |v| = 0.d1d2... x 10^e
-
-  // Round the 18-digit string to 15 by its 16th digit, half away from zero.
+  // 18 correctly rounded significant digits, rounded to 15 by the 16th, half
+  // away from zero.
+  const DecimalDigits d18 = EighteenDigits(v);
+  std::uint64_t n = d18.significand / 1000;
+  int e = d18.exponent + 1;  // |v| = 0.d1d2... x 10^e
+  if (d18.significand % 1000 >= 500 && ++n == 1'000'000'000'000'000) {
+    n /= 10;
+    ++e;
+  }
   std::array<char, 15> d;
-  for (int i = 0; i < 15; ++i) d[i] = d18[i];
-  if (d18[15] >= '5') {
-    int i = 14;
-    while (i >= 0 && d[i] == '9') d[i--] = '0';
-    if (i < 0) {
-      d[0] = '1';
-      ++e;
-    } else {
-      ++d[i];
-    }
+  for (int i = 14; i >= 0; --i) {
+    d[i] = static_cast<char>('0' + n % 10);
+    n /= 10;
   }
   int k = 15;
   while (k > 1 && d[k - 1] == '0') --k;
 
-  if (v < 0) out += '-';
+  if (v < 0) *out++ = '-';
   if (e > 15 || e < -3) {
-    out += d[0];
+    *out++ = d[0];
     if (k > 1) {
-      out += sep;
-      out.append(d.data() + 1, k - 1);
+      *out++ = sep;
+      out = std::copy_n(d.data() + 1, k - 1, out);
     }
-    out += 'E';
-    std::array<char, 8> eb;
-    auto er = std::to_chars(eb.data(), eb.data() + eb.size(), e - 1);
-    out.append(eb.data(), er.ptr);
-  } else if (e >= 1) {
-    if (k <= e) {
-      out.append(d.data(), k);
-      out.append(e - k, '0');
-    } else {
-      out.append(d.data(), e);
-      out += sep;
-      out.append(d.data() + e, k - e);
-    }
-  } else {
-    out += '0';
-    out += sep;
-    out.append(-e, '0');
-    out.append(d.data(), k);
+    *out++ = 'E';
+    return std::to_chars(out, out + 5, e - 1).ptr;
   }
+  if (e >= 1) {
+    if (k <= e) {
+      out = std::copy_n(d.data(), k, out);
+      return std::fill_n(out, e - k, '0');
+    }
+    out = std::copy_n(d.data(), e, out);
+    *out++ = sep;
+    return std::copy_n(d.data() + e, k - e, out);
+  }
+  *out++ = '0';
+  *out++ = sep;
+  out = std::fill_n(out, -e, '0');
+  return std::copy_n(d.data(), k, out);
+}
+
+}  // namespace
+
+std::string FormatNum(double v, char sep) {
+  std::array<char, kMaxNumText> buf;
+  return std::string(buf.data(), WriteNum(buf.data(), v, sep));
+}
+
+void AppendNum(std::string& out, double v, char sep) {
+  std::array<char, kMaxNumText> buf;
+  out.append(buf.data(), WriteNum(buf.data(), v, sep));
 }
 
 std::string FormatInt(std::int32_t v) {

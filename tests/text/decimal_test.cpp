@@ -5,21 +5,55 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace diz {
 namespace {
 
+std::string Text(const DecimalDigits& d) {
+  return std::to_string(d.significand) + "E" + std::to_string(d.exponent) + " (" +
+         std::to_string(d.count) + " digits)";
+}
+
 std::string Digits(double v) {
   const DecimalDigits d = EighteenDigits(v);
-  return std::string(d.digits.data(), d.digits.size()) + "E" + std::to_string(d.exponent);
+  return std::to_string(d.significand) + "E" + std::to_string(d.exponent);
+}
+
+double FromBits(std::uint64_t b) {
+  double v;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
+}
+
+// The C library's correctly rounded digits, printed and taken apart.
+DecimalDigits PrintedDigits(double v, int count) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", count - 1, std::fabs(v));
+  DecimalDigits d{0, 0, 0};
+  const char* p = buf;
+  for (; *p != 'e'; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      d.significand = d.significand * 10 + static_cast<std::uint64_t>(*p - '0');
+      ++d.count;
+    }
+  }
+  d.exponent = std::atoi(p + 1);
+  return d;
 }
 
 TEST(Decimal, HeaderExampleHolds) {
-  EXPECT_EQ(Digits(1.0 / 3), "333333333333333315E-1");
-  EXPECT_EQ(Digits(-1250), "125000000000000000E3");
+  EXPECT_EQ(EighteenDigits(1.0 / 3), (DecimalDigits{333333333333333315, 18, -1}));
+  EXPECT_EQ(EighteenDigits(-1250), (DecimalDigits{125000000000000000, 18, 3}));
+  EXPECT_EQ(RoundedDigits(2.5, 1), (DecimalDigits{2, 1, 0}));
+  EXPECT_EQ(ShortestDigits(0.3), (DecimalDigits{3, 1, -1}));
   double v = 7;
   EXPECT_TRUE(ParseDecimal("2.5e-3", v));
   EXPECT_EQ(v, 0.0025);
@@ -48,8 +82,120 @@ TEST(Decimal, EighteenDigitsAtTheEdgesOfTheRange) {
       {0.1, "100000000000000006E-1"},
       {1e15, "100000000000000000E15"},
       {123456789012344.5, "123456789012344500E14"},
+      {9.9999999999999999e22, "999999999999999916E22"},
+      {1e23, "999999999999999916E22"},  // the double nearest 1e23 lies below it
   };
   for (const Case& c : cases) EXPECT_EQ(Digits(c.value), c.digits) << c.value;
+}
+
+// Every count of digits of doubles of every size, of the sizes a report shows,
+// and of values whose dropped digits are a tie or within a hair of one, as
+// the C library rounds them.
+TEST(Decimal, RoundedDigitsAreTheCorrectlyRoundedOnes) {
+  std::mt19937_64 random(7);
+  std::vector<double> values;
+  for (int i = 0; i < 20000; ++i) {
+    const double v = FromBits(random() >> 1);  // positive, any exponent
+    if (std::isfinite(v) && v != 0) values.push_back(v);
+  }
+  std::uniform_real_distribution<double> decades(-12, 20);
+  for (int i = 0; i < 20000; ++i) values.push_back(std::pow(10.0, decades(random)));
+  // n / 2^j for a whole n of 13 to 17 digits: exact decimals of up to 17 + j
+  // digits, which end in 5 and so are ties at one count or another.
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t n = random() % 99'999'999'999'999'999 + 1'000'000'000'000;
+    values.push_back(std::ldexp(static_cast<double>(n), -static_cast<int>(random() % 12)));
+  }
+  for (double v : {1.0, 0.5, 0.125, 1e-10, 1e18, 9.5, 0.95, 5e-324, 1.7976931348623157e308}) {
+    values.push_back(v);
+  }
+  int count = 0;
+  for (double v : values) {
+    count = count % 18 + 1;
+    ASSERT_EQ(Text(RoundedDigits(v, count)), Text(PrintedDigits(v, count))) << v;
+    ASSERT_EQ(Text(EighteenDigits(v)), Text(PrintedDigits(v, 18))) << v;
+  }
+}
+
+#if defined(__cpp_lib_to_chars)
+// The search that stands in for the library's shortest conversion where there
+// is none finds what the library finds, on powers of two (whose gap below is
+// half the gap above) too.
+TEST(Decimal, ShortestSearchFindsTheLibrarysDigits) {
+  std::mt19937_64 random(11);
+  std::vector<double> values;
+  for (int i = 0; i < 20000; ++i) {
+    const double v = FromBits(random() >> 1);
+    if (std::isfinite(v) && v != 0) values.push_back(v);
+  }
+  for (int e = -1074; e <= 1023; ++e) values.push_back(std::ldexp(1.0, e));
+  for (double v : {0.1, 0.3, 1.0 / 3, 100.0, 1e23, 5e-324}) values.push_back(v);
+  for (double v : values) {
+    ASSERT_EQ(Text(decimal_detail::SearchShortestDigits(v)), Text(ShortestDigits(v))) << v;
+  }
+}
+#endif
+
+// Each entry of the table of powers of ten is 10^k's leading 128 bits, with
+// the binary exponent that TryRoundedDigits works out: entry * 2^t <= 10^k <
+// (entry + 1) * 2^t, checked in whole numbers.
+TEST(Decimal, PowerTableHoldsTheLeadingBitsOfEachPower) {
+  using Big = std::vector<std::uint32_t>;  // least significant limb first
+  const auto times = [](Big a, std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : a) {
+      const std::uint64_t x = std::uint64_t{limb} * factor + carry;
+      limb = static_cast<std::uint32_t>(x);
+      carry = x >> 32;
+    }
+    if (carry != 0) a.push_back(static_cast<std::uint32_t>(carry));
+    return a;
+  };
+  const auto shifted = [](Big a, int bits) {  // a * 2^bits
+    a.insert(a.begin(), static_cast<std::size_t>(bits / 32), 0);
+    Big out(a.size() + 1, 0);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const std::uint64_t x = std::uint64_t{a[i]} << (bits % 32);
+      out[i] |= static_cast<std::uint32_t>(x);
+      out[i + 1] |= static_cast<std::uint32_t>(x >> 32);
+    }
+    return out;
+  };
+  const auto less = [](Big a, Big b) {
+    while (!a.empty() && a.back() == 0) a.pop_back();
+    while (!b.empty() && b.back() == 0) b.pop_back();
+    if (a.size() != b.size()) return a.size() < b.size();
+    return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+  };
+  for (int k = pow10::kMinExponent; k <= pow10::kMaxExponent; ++k) {
+    const pow10::Significand& p = pow10::kTable[k - pow10::kMinExponent];
+    ASSERT_GE(p.high, std::uint64_t{1} << 63) << k;
+    const Big entry = {static_cast<std::uint32_t>(p.low), static_cast<std::uint32_t>(p.low >> 32),
+                       static_cast<std::uint32_t>(p.high),
+                       static_cast<std::uint32_t>(p.high >> 32)};
+    Big next = entry;  // entry + 1
+    for (std::size_t i = 0; i < next.size() && ++next[i] == 0; ++i) {
+    }
+    const int t = decimal_detail::FloorLog2Pow10(k) - 127;
+    // Both sides times 2^max(-t, 0) and 10^max(-k, 0), to whole numbers.
+    Big low = entry, high = next, mid = {1};
+    for (int i = 0; i < std::abs(k); ++i) {
+      if (k > 0) {
+        mid = times(mid, 10);
+      } else {
+        low = times(low, 10);
+        high = times(high, 10);
+      }
+    }
+    if (t > 0) {
+      low = shifted(low, t);
+      high = shifted(high, t);
+    } else {
+      mid = shifted(mid, -t);
+    }
+    EXPECT_FALSE(less(mid, low)) << "1e" << k;
+    EXPECT_TRUE(less(mid, high)) << "1e" << k;
+  }
 }
 
 TEST(Decimal, ParseRoundsToNearestAndKeepsSubnormals) {

@@ -89,11 +89,7 @@ TEST(ExactNum, LayoutAtTheEdges) {
 // Every finite double, drawn from all bit patterns, reads back bit for bit, and
 // one digit less would not do.
 TEST(ExactNum, ShortestTextReadsBackBitForBit) {
-#ifdef __EMSCRIPTEN__
-  constexpr int kDraws = 20000;  // the library's fallback search, slow under node
-#else
   constexpr int kDraws = 200000;
-#endif
   std::mt19937_64 random(24);
   for (int i = 0; i < kDraws; ++i) {
     const double v = FromBits(random());
