@@ -49,6 +49,28 @@ std::wstring Wide(std::string_view cp1251) {
   return os::win32::Utf16(Cp1251ToUtf8(cp1251));
 }
 
+// The window up, with its first report.
+::testing::AssertionResult Ready(WindowDriver& w) {
+  if (!w.found()) return ::testing::AssertionFailure() << w.failure();
+  if (!w.WaitForReport()) return ::testing::AssertionFailure() << "no first report within 30 s";
+  return ::testing::AssertionSuccess();
+}
+
+// Ready, and a stroke of 170 stored into slot 1 ("Изменения", no box).
+::testing::AssertionResult StoredAStroke(WindowDriver& w) {
+  if (auto ready = Ready(w); !ready) return ready;
+  w.Type("ss_LabeledEdit", L"170");
+  if (auto box = w.Click("Button2")) return ::testing::AssertionFailure() << "a box: " << box->text;
+  return ::testing::AssertionSuccess();
+}
+
+// Slot 1's stroke in the DVI.Tex that a run saved in dir.
+double SavedStroke(const TempDir& dir) {
+  Catalogue saved;
+  ReadCatalogueFile(saved, dir / "DVI.Tex");
+  return saved.slot(1).SS;
+}
+
 // The user's decimal and thousands marks in the regional settings
 // (HKCU\Control Panel\International), set for one scope; a program started
 // meanwhile reads them.
@@ -265,8 +287,7 @@ TEST_P(Replay, LeavesTheCasesResults) {
   }
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
+  ASSERT_TRUE(Ready(w));
   // Informative: how soon the window shows its first report here.
   std::cout << "first report " << w.report_after().count() << " ms after the start\n";
 
@@ -319,8 +340,7 @@ TEST(Print, CancelledDialogPrintsNothingAndSaysNothing) {
   if (Env("DIZ_CUPS_SPOOL").empty()) GTEST_SKIP() << "no print queue (DIZ_CUPS_SPOOL)";
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
+  ASSERT_TRUE(Ready(w));
   const std::size_t before = SpooledDocuments().size();
   ASSERT_TRUE(PrintThroughTheDialog(w, false));
   EXPECT_EQ(FindBox(w.thread()), nullptr);
@@ -335,8 +355,7 @@ TEST(Print, FailingPrinterShowsTheSystemsReason) {
   if (printer.empty()) GTEST_SKIP() << "no failing printer (DIZ_FAILING_PRINTER)";
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
+  ASSERT_TRUE(Ready(w));
   const std::vector<std::string> report = w.Lines();
   ASSERT_TRUE(PrintThroughTheDialog(w, true, os::win32::Utf16(printer)));
   const HWND box = w.WaitForDialog(IsMessageBox);
@@ -368,14 +387,11 @@ class Closing : public ::testing::TestWithParam<CloseBy> {};
 TEST_P(Closing, SavesBothFiles) {
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
-  w.Type("ss_LabeledEdit", L"170");
-  EXPECT_EQ(w.Click("Button2"), std::nullopt);
+  ASSERT_TRUE(StoredAStroke(w));
   EXPECT_EQ(w.Close(GetParam()), 0);
+  EXPECT_EQ(SavedStroke(dir), 170.0);
   Catalogue saved;
   ReadCatalogueFile(saved, dir / "DVI.Tex");
-  EXPECT_EQ(saved.slot(1).SS, 170.0);
   EXPECT_EQ(saved.slot(2).SS, dvi_.slot(2).SS);
   EXPECT_TRUE(fs::is_regular_file(dir / "diz0.PAS"));
 }
@@ -392,10 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, Closing,
 TEST(Session, EndSavesTheStoresAndEndsTheProgram) {
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
-  w.Type("ss_LabeledEdit", L"170");
-  EXPECT_EQ(w.Click("Button2"), std::nullopt);
+  ASSERT_TRUE(StoredAStroke(w));
   DWORD_PTR agreed = FALSE;
   ASSERT_TRUE(SendMessageTimeoutW(w.window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
                                   SMTO_ABORTIFHUNG, 10000, &agreed));
@@ -403,19 +416,14 @@ TEST(Session, EndSavesTheStoresAndEndsTheProgram) {
   SendMessageTimeoutW(w.window(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 30000,
                       nullptr);
   EXPECT_EQ(w.process().Wait(30s), 0);
-  Catalogue saved;
-  ReadCatalogueFile(saved, dir / "DVI.Tex");
-  EXPECT_EQ(saved.slot(1).SS, 170.0);
+  EXPECT_EQ(SavedStroke(dir), 170.0);
   EXPECT_TRUE(fs::is_regular_file(dir / "diz0.PAS"));
 }
 
 TEST(Session, GoingOnEndsNothing) {
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
-  w.Type("ss_LabeledEdit", L"170");
-  EXPECT_EQ(w.Click("Button2"), std::nullopt);
+  ASSERT_TRUE(StoredAStroke(w));
   SendMessageTimeoutW(w.window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000,
                       nullptr);
   SendMessageTimeoutW(w.window(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 30000,
@@ -428,9 +436,7 @@ TEST(Session, GoingOnEndsNothing) {
   w.Type("grup_SE", L"5");
   EXPECT_EQ(w.Line(1), "100 % Группа № 5");
   EXPECT_EQ(w.Close(CloseBy::kButton), 0);
-  Catalogue saved;
-  ReadCatalogueFile(saved, dir / "DVI.Tex");
-  EXPECT_EQ(saved.slot(1).SS, 170.0);
+  EXPECT_EQ(SavedStroke(dir), 170.0);
 }
 
 TEST(Start, ShortCatalogueGivesTheFatalReportAndLeavesTheFile) {
@@ -453,23 +459,36 @@ TEST(Start, ShortCatalogueGivesTheFatalReportAndLeavesTheFile) {
 
 // A save that fails at the end offers Retry and Cancel, naming the file and
 // the reason; Retry tries the whole save again, Cancel gives the fatal report.
-TEST(End, FailingSaveOffersRetryThenCancelGivesTheFatalReport) {
-  TempDir dir;
-  // A read-only catalogue is read as absent and cannot be replaced.
-  const std::string image(Catalogue::kBytes, '\x01');
-  WriteBytes(dir / "DVI.Tex", image);
-  const std::wstring tex = os::win32::Utf16(dir / "DVI.Tex");
-  ASSERT_TRUE(SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_READONLY));
-  const std::wstring title = os::win32::Utf16(ApplicationTitle("diz.exe"));
+// The failure: a read-only catalogue, which the program reads as absent and
+// cannot replace.
+class FailingSave : public ::testing::Test {
+ protected:
+  FailingSave() {
+    WriteBytes(dir_ / "DVI.Tex", image_);
+    SetFileAttributesW(tex_.c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+  ~FailingSave() override { Writable(); }
+  bool Writable() { return SetFileAttributesW(tex_.c_str(), FILE_ATTRIBUTE_NORMAL); }
+  // The box that offers to save again, of the program's run.
+  HWND RetryBox(WindowDriver& w) {
+    return FindWindowOf(w.process().pid(), os::win32::Utf16(ApplicationTitle("diz.exe")).c_str(),
+                        30s);
+  }
+
+  TempDir dir_;
+  const std::string image_ = std::string(Catalogue::kBytes, '\x01');
+  const std::wstring tex_ = os::win32::Utf16(dir_ / "DVI.Tex");
+};
+
+TEST_F(FailingSave, OffersRetryThenCancelGivesTheFatalReport) {
   {
-    WindowDriver w(DIZ_EXE, {}, dir.path().string());
-    ASSERT_TRUE(w.found()) << w.failure();
-    ASSERT_TRUE(w.WaitForReport());
+    WindowDriver w(DIZ_EXE, {}, dir_.path().string());
+    ASSERT_TRUE(Ready(w));
     EXPECT_EQ(w.Line(2), "НАЗВАНИЕ ДВИГАТЕЛЯ K84EF");  // the built-in table
     PostMessageW(w.window(), WM_CLOSE, 0, 0);
     for (int attempt = 0; attempt < 2; ++attempt) {  // Retry while the file stays read-only
       SCOPED_TRACE(attempt);
-      const HWND retry = FindWindowOf(w.process().pid(), title.c_str(), 30s);
+      const HWND retry = RetryBox(w);
       ASSERT_NE(retry, nullptr);
       const Box asked = ReadBox(retry);
       EXPECT_EQ(asked.text.rfind("DVI.Tex: ", 0), 0u) << asked.text;
@@ -485,30 +504,23 @@ TEST(End, FailingSaveOffersRetryThenCancelGivesTheFatalReport) {
     PressButton(box, IDOK);
     EXPECT_EQ(w.process().Wait(30s), 217);
   }
-  SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(ReadBytes(dir / "DVI.Tex"), image);
+  Writable();
+  EXPECT_EQ(ReadBytes(dir_ / "DVI.Tex"), image_);
 }
 
-TEST(End, RetryAfterTheCauseIsGoneSavesAndEndsNormally) {
-  TempDir dir;
-  const std::string image(Catalogue::kBytes, '\x01');
-  WriteBytes(dir / "DVI.Tex", image);
-  const std::wstring tex = os::win32::Utf16(dir / "DVI.Tex");
-  ASSERT_TRUE(SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_READONLY));
-  const std::wstring title = os::win32::Utf16(ApplicationTitle("diz.exe"));
-  WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
+TEST_F(FailingSave, RetryAfterTheCauseIsGoneSavesAndEndsNormally) {
+  WindowDriver w(DIZ_EXE, {}, dir_.path().string());
+  ASSERT_TRUE(Ready(w));
   PostMessageW(w.window(), WM_CLOSE, 0, 0);
-  const HWND retry = FindWindowOf(w.process().pid(), title.c_str(), 30s);
+  const HWND retry = RetryBox(w);
   ASSERT_NE(retry, nullptr);
-  ASSERT_TRUE(SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_NORMAL));  // the operator's fix
+  ASSERT_TRUE(Writable());  // the operator's fix
   PressButton(retry, IDRETRY);
   EXPECT_EQ(w.process().Wait(30s), 0);
   // Nothing was stored in the run, so the save keeps the file's own records
   // (the merge with what the file holds now); the export follows the save.
-  EXPECT_EQ(ReadBytes(dir / "DVI.Tex"), image);
-  EXPECT_TRUE(fs::is_regular_file(dir / "diz0.PAS"));
+  EXPECT_EQ(ReadBytes(dir_ / "DVI.Tex"), image_);
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "diz0.PAS"));
 }
 
 // ---------------------------------------------------------------------------
@@ -555,8 +567,7 @@ TEST_P(HighDpi, ScalesTheForm) {
   ScreenDpi scale(static_cast<DWORD>(dpi));
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
+  ASSERT_TRUE(Ready(w));
   for (const FormControl& design : kMaindizForm.controls) {
     // A spin edit's field gives room to its up-down control; the static text
     // takes its text's size.
@@ -600,8 +611,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, HighDpi, ::testing::Values(96, 144, 192));
 TEST(Form, TabOrderIsTheDesigns) {
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
+  ASSERT_TRUE(Ready(w));
   std::vector<std::pair<int, std::string_view>> expected;
   for (const FormControl& c : kMaindizForm.controls) {
     if (c.tab_order != kNoTabStop) expected.emplace_back(c.tab_order, c.name);
@@ -627,8 +637,7 @@ TEST(Form, TabOrderIsTheDesigns) {
 TEST(Form, SpinButtonsStepWithinTheLimits) {
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
+  ASSERT_TRUE(Ready(w));
   EXPECT_EQ(w.Arrow("SpinEdit1", false), std::nullopt);
   EXPECT_EQ(w.Text("SpinEdit1"), "1");
   EXPECT_EQ(w.Arrow("SpinEdit1", true), std::nullopt);
