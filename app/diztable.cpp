@@ -15,6 +15,7 @@
 
 #include "catalogue/catalogue_csv.h"
 #include "catalogue/catalogue_file.h"
+#include "catalogue/csv_cells.h"
 #include "catalogue/export.h"
 #include "catalogue/run_catalogue.h"
 #include "errors/errors.h"
@@ -196,17 +197,6 @@ Options Parse(int argc, char** argv) {
   return o;
 }
 
-// A CSV field, quoted when it holds the separator, a quote or a line break.
-std::string CsvField(const std::string& text, char field_sep) {
-  if (text.find_first_of(std::string{field_sep, '"', '\r', '\n'}) == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 // The seven inputs of a row: name, the four reals and the two codes.
 void AppendInputs(std::vector<std::string>& row, const std::string& nazv, double obor0,
                   double moch0, double DD, double SS, std::uint8_t mat, std::uint8_t bb, char sep) {
@@ -267,7 +257,7 @@ int ImportCsv(const Options& o) {
     std::cerr << "diztable: " << path << " not changed\n";
     return kUsageError;
   }
-  for (const CsvRow& row : in.rows) StoreCsvRow(row, run.StoreInto(row.slot));
+  StoreCsvRows(in.rows, run);
   try {
     const std::vector<int> gave_way = run.SaveAndExport(path, SourceTableBeside(path));
     if (!gave_way.empty()) std::cerr << GaveWayLine("diztable", path, gave_way) << "\n";
@@ -338,7 +328,7 @@ int Run(const Options& o) {
         std::string line;
         for (std::size_t i = 0; i < row.size(); ++i) {
           if (i) line += field_sep;
-          line += CsvField(row[i], field_sep);
+          AppendCsvCell(line, row[i], field_sep);
         }
         out.Line(line);
       }

@@ -1,5 +1,6 @@
 // The catalogue as a CSV table (RFC 4180) and back, for spreadsheets: every
-// bit of the seven fields of a slot survives the way out and in.
+// bit of the seven fields of a slot survives the way out and in. The cells are
+// split and quoted by csv_cells.h; here are the columns and what each holds.
 //
 // Written: a header and one row per slot, each line ending in CR LF; reals in
 // the shortest text that reads back to the same double (ExactNumText), names
@@ -51,6 +52,8 @@
 
 namespace diz {
 
+class RunCatalogue;
+
 enum class CsvEncoding { kUtf8, kCp1251 };
 
 struct CsvWriteOptions {
@@ -87,9 +90,10 @@ struct CsvRows {
 CsvRows ReadCatalogueCsv(std::string_view bytes, const std::string& name,
                          const CsvReadOptions& options = {});
 
-// Writes a row into a record as the window's store does: the four reals and the
-// two codes, the name through SetSlotName; every other byte stays as it is.
-void StoreCsvRow(const CsvRow& row, tdvidiz& rec);
+// Stores each row into its slot of run (RunCatalogue::StoreInto, which marks
+// it) as the window's store does: the four reals and the two codes, the name
+// through SetSlotName; every other byte stays as it is.
+void StoreCsvRows(const std::vector<CsvRow>& rows, RunCatalogue& run);
 
 struct CsvImport {
   Catalogue catalogue;              // base with each row stored into its slot
@@ -97,8 +101,8 @@ struct CsvImport {
   std::vector<std::string> errors;  // empty for a good file; else catalogue is base
 };
 
-// ReadCatalogueCsv, then each row stored into its slot of base (StoreCsvRow)
-// and the slot marked; for bytes with errors, base as it is and no mark.
+// ReadCatalogueCsv, then each row stored into its slot of base and the slot
+// marked (StoreCsvRows); for bytes with errors, base as it is and no mark.
 CsvImport ImportCatalogueCsv(std::string_view bytes, const std::string& name, const Catalogue& base,
                              const CsvReadOptions& options = {});
 

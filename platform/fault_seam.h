@@ -7,9 +7,10 @@
 //
 //   {
 //     faults::Session session({{.call = faults::Call::kWrite, .nth = 3, .error = ENOSPC}});
-//     SaveCatalogue(cat, "DVI.Tex");   // over an existing file: throws IoError "DVI.Tex:
-//                                      // write: No space left on device", DVI.Tex as it was
-//     session.calls();                 // what the save called, in order: open O_TMPFILE,
+//     ReplaceFile("DVI.Tex", chunks);  // four chunks, over an existing file: throws IoError
+//                                      // "DVI.Tex: write: No space left on device",
+//                                      // DVI.Tex as it was
+//     session.calls();                 // what the replace called, in order: open O_TMPFILE,
 //                                      // fchmod, write, write, write (failed), close
 //     session.injected();              // 1
 //   }

@@ -4,12 +4,11 @@
 #include <algorithm>
 
 #include "handlers/edit_rules.h"
+#include "qt/qt_text.h"
 
 namespace diz {
 
 namespace {
-constexpr int kLabelHeight = 13;
-constexpr int kLabelGap = 3;
 
 // Lets every change in, with the part that came in cut at its first line break.
 class FirstLineValidator : public QValidator {
@@ -35,23 +34,17 @@ class FirstLineValidator : public QValidator {
 
 }  // namespace
 
-LabeledEdit::LabeledEdit(const QString& caption, QWidget* parent)
-    : QLineEdit(parent), label_(new QLabel(caption, parent)) {
+LabeledEdit::LabeledEdit(const FormControl& c, QWidget* parent)
+    : QLineEdit(parent), label_(new QLabel(ToQt(c.text), parent)) {
   label_->setBuddy(this);
   setValidator(new FirstLineValidator(this));
-}
-
-void LabeledEdit::place(int left, int top, int width, int height) {
-  setGeometry(left, top, width, height);
-  // The caption keeps its natural width; where that runs past the window's
-  // right edge it wraps and grows upwards, its bottom staying 3 pixels above the edit.
-  const int natural = label_->sizeHint().width();
-  const int room = std::max(parentWidget()->width() - left, width);
-  const bool wrap = natural > room;
-  label_->setWordWrap(wrap);
-  const int w = std::min(natural, room);
-  const int h = wrap ? std::max(kLabelHeight, label_->heightForWidth(w)) : kLabelHeight;
-  label_->setGeometry(left, top - kLabelGap - h, w, h);
+  setGeometry(c.place.left, c.place.top, c.place.width, c.place.height);
+  const Place box =
+      kMaindizForm.LabelBox(c, parent->width(), label_->sizeHint().width(), [this](int width) {
+        label_->setWordWrap(true);
+        return label_->heightForWidth(width);
+      });
+  label_->setGeometry(box.left, box.top, box.width, box.height);
 }
 
 }  // namespace diz

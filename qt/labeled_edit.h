@@ -1,11 +1,18 @@
-// A one-line edit with its caption above it: left edges aligned, 3 pixels
-// between the caption's bottom and the edit's top, caption 13 pixels high.
-// It never holds a line break: a pasted or dropped text keeps its first line
-// (report/edit_rules.h).
+// A one-line edit with its label above it, placed by the design's one rule of
+// a labelled edit's label (FormDesign::LabelBox: left edges aligned, the gap
+// above the edit, one line high, wrapping and growing upwards when its text is
+// wider than the room). It never holds a line break: a pasted or dropped text
+// keeps its first line (handlers/edit_rules.h).
+//
+//   auto* edit = new LabeledEdit(kMaindizForm.Control("ss_LabeledEdit"), window);
+//   edit->geometry()          == QRect(608, 144, 121, 21)
+//   edit->label()->geometry() == QRect(608, 128, <its text's width>, 13)
 #pragma once
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include "handlers/form_design.h"
 
 namespace diz {
 
@@ -13,10 +20,8 @@ class LabeledEdit : public QLineEdit {
   Q_OBJECT
 
  public:
-  LabeledEdit(const QString& caption, QWidget* parent);
-
-  // Places the edit at left, top (parent coordinates) and its caption above it.
-  void place(int left, int top, int width, int height);
+  // The edit of the design's control c, at its place in parent, its label above it.
+  LabeledEdit(const FormControl& c, QWidget* parent);
 
   QLabel* label() const { return label_; }
 

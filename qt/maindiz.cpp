@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -14,15 +15,16 @@
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
+#include <exception>
 #include <utility>
 #include <vector>
 
-#include "catalogue/record.h"
-#include "handlers/form_design.h"
+#include "catalogue/catalogue_file.h"
+#include "platform/file.h"
 #include "qt/qt_text.h"
+#include "qt/report_output.h"
 #include "qt/wrap_button.h"
 #include "report/messages.h"
-#include "report/report.h"
 
 namespace diz {
 
@@ -43,15 +45,16 @@ QIcon CloseGlyph() {
   return QIcon(pixmap);
 }
 
-// The names a screen reader gives the controls that have no label of their own.
-const QString kSlotChooserName = QStringLiteral("Номер двигателя в каталоге");
-const QString kGroupChooserName = QStringLiteral("Группа нагрузки");
-const QString kReportName = QStringLiteral("Отчет");
-const QString kCloseName = QStringLiteral("Close");
+LocalTime Now() {
+  const QDateTime now = QDateTime::currentDateTime();
+  return {now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
+          now.time().minute()};
+}
 
 }  // namespace
 
-TmaindizForm::TmaindizForm(RunCatalogue& run, QWidget* parent) : QWidget(parent), calc_(run) {
+TmaindizForm::TmaindizForm(RunCatalogue& run, QWidget* parent)
+    : QWidget(parent), form_(run, *this, FromQt(QCoreApplication::applicationFilePath())) {
   const FormDesign& design = kMaindizForm;
   setWindowTitle(ToQt(design.caption));
   // The gauge of the desktop entry, scalable (drawn by Qt's SVG icon engine).
@@ -68,103 +71,116 @@ TmaindizForm::TmaindizForm(RunCatalogue& run, QWidget* parent) : QWidget(parent)
   const Place client = design.UsualClientArea();
   resize(client.width, client.height);
 
-  // Each control from the design: its kind, place, texts and limits. Every
-  // widget carries its design name.
-  auto named = []<typename Widget>(Widget* widget, const FormControl& c) {
-    widget->setObjectName(ToQt(c.name));
-    return widget;
-  };
-  auto placed = [&]<typename Widget>(Widget* widget, const FormControl& c) {
-    widget->setGeometry(c.place.left, c.place.top, c.place.width, c.place.height);
-    return named(widget, c);
-  };
-  auto labeled = [&](std::string_view name) {
-    const FormControl& c = design.Control(name);
-    auto* edit = new LabeledEdit(ToQt(c.text), this);
-    edit->place(c.place.left, c.place.top, c.place.width, c.place.height);
-    return named(edit, c);
-  };
-  auto spin = [&](std::string_view name) {
-    const FormControl& c = design.Control(name);
-    auto* edit = new SpinEdit(c.minimum, c.maximum, this);
-    edit->setText(ToQt(c.text));
-    return placed(edit, c);
-  };
-  auto button = [&](std::string_view name) -> QPushButton* {
-    const FormControl& c = design.Control(name);
-    if (c.wraps) return placed(new WrapButton(ToQt(c.text), this), c);
-    return placed(new QPushButton(ToQt(c.text), this), c);
-  };
+  // Every control of the design, named after it, with its screen reader's
+  // name where it takes the focus; then its label relation and its event.
+  std::map<std::string_view, QWidget*> built;
+  for (const FormControl& c : design.controls) {
+    QWidget* control = Build(c);
+    control->setObjectName(ToQt(c.name));
+    if (c.tab_order != kNoTabStop) control->setAccessibleName(ToQt(AccessibleName(c)));
+    built[c.name] = control;
+  }
+  for (const FormControl& c : design.controls) {
+    if (!c.labels.empty()) static_cast<QLabel*>(built[c.name])->setBuddy(built.at(c.labels));
+    Wire(c, built[c.name]);
+  }
+  Memo1 = findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+  BitBtn1 = findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+  nn_LabeledEdit = findChild<LabeledEdit*>(QStringLiteral("nn_LabeledEdit"));
+  kvt_LabeledEdit = findChild<LabeledEdit*>(QStringLiteral("kvt_LabeledEdit"));
+  dd_LabeledEdit = findChild<LabeledEdit*>(QStringLiteral("dd_LabeledEdit"));
+  ss_LabeledEdit = findChild<LabeledEdit*>(QStringLiteral("ss_LabeledEdit"));
+  mat_LabeledEdit = findChild<LabeledEdit*>(QStringLiteral("mat_LabeledEdit"));
+  pol_LabeledEdit = findChild<LabeledEdit*>(QStringLiteral("pol_LabeledEdit"));
+  Button2 = findChild<QPushButton*>(QStringLiteral("Button2"));
+  SpinEdit1 = findChild<SpinEdit*>(QStringLiteral("SpinEdit1"));
+  nazv_LabeledEdit = findChild<LabeledEdit*>(QStringLiteral("nazv_LabeledEdit"));
+  Label3 = findChild<QLabel*>(QStringLiteral("Label3"));
+  grup_SE = findChild<SpinEdit*>(QStringLiteral("grup_SE"));
+  Button1 = findChild<QPushButton*>(QStringLiteral("Button1"));
 
-  const FormControl& memo = design.Control("Memo1");
-  Memo1 = placed(new QPlainTextEdit(ToQt(memo.text), this), memo);
-  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setTabChangesFocus(true);
-
-  const FormControl& close = design.Control("BitBtn1");
-  BitBtn1 = placed(new QPushButton(CloseGlyph(), ToQt(close.text), this), close);
-
-  nn_LabeledEdit = labeled("nn_LabeledEdit");
-  kvt_LabeledEdit = labeled("kvt_LabeledEdit");
-  dd_LabeledEdit = labeled("dd_LabeledEdit");
-  ss_LabeledEdit = labeled("ss_LabeledEdit");
-  mat_LabeledEdit = labeled("mat_LabeledEdit");
-  pol_LabeledEdit = labeled("pol_LabeledEdit");
-  Button2 = button("Button2");
-  SpinEdit1 = spin("SpinEdit1");  // its maximum becomes SAM40 on activation
-  nazv_LabeledEdit = labeled("nazv_LabeledEdit");
-
-  const FormControl& label3 = design.Control("Label3");
-  Label3 = named(new QLabel(ToQt(label3.text), this), label3);
-  Label3->move(label3.place.left, label3.place.top);
-  Label3->adjustSize();
-
-  grup_SE = spin("grup_SE");
-  Button1 = button("Button1");
-
-  // What a screen reader says of the controls without a label; Label3 is
-  // read as the group chooser's label (the relation, no mnemonic: its text
-  // never holds "&").
-  SpinEdit1->setAccessibleName(kSlotChooserName);
-  grup_SE->setAccessibleName(kGroupChooserName);
-  Memo1->setAccessibleName(kReportName);
-  BitBtn1->setAccessibleName(kCloseName);
-  Label3->setBuddy(grup_SE);
-  for (QPushButton* b : {BitBtn1, Button2, Button1}) b->installEventFilter(this);
-  catalogue_file_ = QDir::current().absoluteFilePath(QStringLiteral("DVI.Tex"));
-
-  // The report's way out of the window.
+  // The report's way out of the window: its menu, and the entries' Ctrl keys
+  // from anywhere in the window.
   Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Memo1, &QWidget::customContextMenuRequested, this, &TmaindizForm::ShowReportMenu);
-  auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-  connect(save, &QShortcut::activated, this, &TmaindizForm::AskAndSaveReport);
-  auto* print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
-  connect(print, &QShortcut::activated, this, &TmaindizForm::AskAndPrintReport);
+  for (const ReportMenuEntry& entry : kReportMenu) {
+    if (entry.ctrl_key == 0) continue;
+    auto* key = new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(entry.ctrl_key)), this);
+    connect(key, &QShortcut::activated, this, [this, action = entry.action] { Take(action); });
+  }
 
   // The tab order: the design's controls with a tab stop, by their number;
   // the focus starts at the first.
   std::vector<std::pair<int, QWidget*>> tab_stops;
   for (const FormControl& c : design.controls) {
-    if (c.tab_order == kNoTabStop) continue;
-    tab_stops.emplace_back(c.tab_order, findChild<QWidget*>(ToQt(c.name)));
+    if (c.tab_order != kNoTabStop) tab_stops.emplace_back(c.tab_order, built[c.name]);
   }
   std::sort(tab_stops.begin(), tab_stops.end());
   for (std::size_t i = 1; i < tab_stops.size(); ++i) {
     setTabOrder(tab_stops[i - 1].second, tab_stops[i].second);
   }
   tab_stops.front().second->setFocus();
-
-  connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
-  connect(Button2, &QPushButton::clicked, this, [this] { Guarded(&TmaindizForm::Button2Click); });
-  connect(Button1, &QPushButton::clicked, this, [this] { Guarded(&TmaindizForm::Button1Click); });
-  connect(SpinEdit1, &SpinEdit::changed, this, [this] { Guarded(&TmaindizForm::SpinEdit1Change); });
-  connect(grup_SE, &SpinEdit::changed, this, [this] { Guarded(&TmaindizForm::grup_SEChange); });
 }
 
 TmaindizForm::~TmaindizForm() {
   if (maindizForm == this) maindizForm = nullptr;
+}
+
+QWidget* TmaindizForm::Build(const FormControl& c) {
+  const QRect place(c.place.left, c.place.top, c.place.width, c.place.height);
+  switch (c.kind) {
+    case ControlKind::kMemo: {
+      auto* memo = new QPlainTextEdit(ToQt(c.text), this);
+      memo->setGeometry(place);
+      memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      memo->setTabChangesFocus(true);
+      return memo;
+    }
+    case ControlKind::kCloseButton:
+    case ControlKind::kButton: {
+      QPushButton* button = c.kind == ControlKind::kCloseButton
+                                ? new QPushButton(CloseGlyph(), ToQt(c.text), this)
+                            : c.wraps ? new WrapButton(ToQt(c.text), this)
+                                      : new QPushButton(ToQt(c.text), this);
+      button->setGeometry(place);
+      button->installEventFilter(this);
+      return button;
+    }
+    case ControlKind::kLabeledEdit:
+      return edits_[c.field.value()] = new LabeledEdit(c, this);
+    case ControlKind::kSpinEdit: {
+      auto* spin = new SpinEdit(c.minimum, c.maximum, this);
+      spin->setText(ToQt(c.text));
+      spin->setGeometry(place);
+      return choosers_[c.chooser.value()] = spin;
+    }
+    case ControlKind::kStaticText: {
+      auto* label = new QLabel(ToQt(c.text), this);
+      label->move(place.topLeft());  // its size follows its text
+      label->adjustSize();
+      return label;
+    }
+  }
+  throw std::logic_error("a control of no known kind");
+}
+
+void TmaindizForm::Wire(const FormControl& c, QWidget* control) {
+  if (c.handler == Handler::kNone) return;
+  if (auto* spin = qobject_cast<SpinEdit*>(control)) {
+    connect(spin, &SpinEdit::changed, this, [this, h = c.handler] { Run(h); });
+  } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+    connect(button, &QPushButton::clicked, this, [this, h = c.handler] { Run(h); });
+  }
+}
+
+void TmaindizForm::Run(Handler handler) {
+  if (handler == Handler::kClose) {
+    close();
+    return;
+  }
+  form_.Run(handler);
 }
 
 void TmaindizForm::showEvent(QShowEvent* event) {
@@ -175,35 +191,7 @@ void TmaindizForm::showEvent(QShowEvent* event) {
   resize(kMaindizForm.outer.width - frame.width(), kMaindizForm.outer.height - frame.height());
   // Runs once, right after the first showing, whether or not a window manager
   // hands the window the focus.
-  QTimer::singleShot(0, this, [this] { Guarded(&TmaindizForm::FormActivate); });
-}
-
-void TmaindizForm::Guarded(void (TmaindizForm::*handler)()) {
-  std::string message;
-  try {
-    (this->*handler)();
-    return;
-  } catch (const std::exception& e) {
-    message = ErrorMessage(e);
-  }
-  ShowError(message);
-}
-
-void TmaindizForm::ShowError(const std::string& message) {
-  const QString caption = ToQt(ApplicationTitle(FromQt(QCoreApplication::applicationFilePath())));
-  const QString text = ToQt(MessageBoxText(message));
-  if (error_box_) {
-    error_box_(caption, text);
-    return;
-  }
-  // The box takes the focus; closing it gives the focus back where it was.
-  const QPointer<QWidget> focused = QApplication::focusWidget();
-  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
-  box.exec();
-  if (focused) {
-    focused->activateWindow();
-    focused->setFocus(Qt::OtherFocusReason);
-  }
+  QTimer::singleShot(0, this, [this] { Run(Handler::kFormActivate); });
 }
 
 bool TmaindizForm::eventFilter(QObject* watched, QEvent* event) {
@@ -218,109 +206,124 @@ bool TmaindizForm::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-ReportPage TmaindizForm::ShownReportPage() const {
-  return {ToQt(kMaindizForm.caption),
-          QDateTime::currentDateTime(),
-          catalogue_file_,
-          shown_slot_,
-          shown_group_,
-          shown_lines_,
-          QStringLiteral(DIZ_VERSION)};
+std::string TmaindizForm::EditText(EditField field) const {
+  return FromQt(edits_.at(field)->text());
+}
+
+std::string TmaindizForm::ChooserText(Chooser chooser) const {
+  return FromQt(choosers_.at(chooser)->text());
+}
+
+void TmaindizForm::SetEditText(EditField field, const std::string& text) {
+  edits_.at(field)->setText(ToQt(text));
+}
+
+void TmaindizForm::SetReportLines(const std::array<std::string, kReportLines>& lines) {
+  QStringList shown;
+  for (const std::string& line : lines) shown << ToQt(line);
+  Memo1->setPlainText(shown.join(QLatin1Char('\n')));
+}
+
+void TmaindizForm::SetGroupText(const std::string& text) {
+  Label3->setText(ToQt(text));
+  Label3->adjustSize();
+}
+
+void TmaindizForm::SetChooserMaximum(Chooser chooser, int maximum) {
+  choosers_.at(chooser)->setMaximum(maximum);
+}
+
+void TmaindizForm::ShowErrorBox(const std::string& caption, const std::string& text) {
+  if (error_box_) {
+    error_box_(ToQt(caption), ToQt(text));
+    return;
+  }
+  // The box takes the focus; closing it gives the focus back where it was.
+  const QPointer<QWidget> focused = QApplication::focusWidget();
+  QMessageBox box(QMessageBox::Critical, ToQt(caption), ToQt(text), QMessageBox::Ok, this);
+  box.exec();
+  if (focused) {
+    focused->activateWindow();
+    focused->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+std::optional<ReportSheet> TmaindizForm::ShownReportSheet() const {
+  if (!form_.shown()) return std::nullopt;
+  return SheetOf(*form_.shown(), kMaindizForm.caption, kCatalogueFileName, Now());
 }
 
 void TmaindizForm::CopyReport() {
-  QGuiApplication::clipboard()->setText(ReportClipboardText(shown_lines_));
+  if (const auto sheet = ShownReportSheet()) {
+    QGuiApplication::clipboard()->setMimeData(ReportMimeData(*sheet).release());
+  }
 }
 
 bool TmaindizForm::SaveReportTo(const QString& path) {
-  if (SaveReport(path, ShownReportPage())) return true;
-  ShowError(FromQt(QStringLiteral("Не удалось записать ") + QDir::toNativeSeparators(path)));
+  const auto sheet = ShownReportSheet();
+  if (!sheet) return false;
+  std::string failure;
+  try {
+    const std::string bytes = ReportFileBytes(path, *sheet);
+    const std::string_view chunks[] = {bytes};
+    os::ReplaceFile(path.toStdString(), chunks);
+    return true;
+  } catch (const std::exception& e) {
+    failure = Utf8ToCp1251(ErrorMessage(e));
+  }
+  form_.ShowError(ReportNotSaved(failure));
   return false;
 }
 
 bool TmaindizForm::PrintReportOn(QPrinter& printer) {
-  return PaintReportPage(printer, ShownReportPage());
+  const auto sheet = ShownReportSheet();
+  if (!sheet) return false;
+  if (printer.docName().isEmpty()) printer.setDocName(ToQt(sheet->caption));  // the job's name
+  if (PaintReportSheet(printer, *sheet)) return true;
+  form_.ShowError(ReportNotPrinted());
+  return false;
 }
 
 void TmaindizForm::ShowReportMenu(const QPoint& pos) {
   QMenu* menu = Memo1->createStandardContextMenu(pos);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->addSeparator();
-  menu->addAction(QStringLiteral("Копировать отчет"), this, &TmaindizForm::CopyReport);
-  menu->addAction(QStringLiteral("Сохранить отчет…"), this, &TmaindizForm::AskAndSaveReport);
-  menu->addAction(QStringLiteral("Печать…"), this, &TmaindizForm::AskAndPrintReport);
+  for (const ReportMenuEntry& entry : kReportMenu) {
+    menu->addAction(ToQt(entry.text), this, [this, action = entry.action] { Take(action); });
+  }
   menu->popup(Memo1->viewport()->mapToGlobal(pos));
 }
 
+void TmaindizForm::Take(ReportAction action) {
+  switch (action) {
+    case ReportAction::kCopy:
+      CopyReport();
+      return;
+    case ReportAction::kSave:
+      AskAndSaveReport();
+      return;
+    case ReportAction::kPrint:
+      AskAndPrintReport();
+      return;
+  }
+}
+
 void TmaindizForm::AskAndSaveReport() {
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить отчет"),
-                                   QDir::current().filePath(QStringLiteral("report.pdf")),
-                                   QStringLiteral("PDF (*.pdf);;Текст (*.txt)"));
+  QStringList kinds;
+  for (const ReportFileKind& kind : {kReportPdf, kReportTextFile}) {
+    kinds << ToQt(kind.name) + QStringLiteral(" (*") + ToQt(kind.extension) + QLatin1Char(')');
+  }
+  const QString path = QFileDialog::getSaveFileName(
+      this, ToQt(kReportSaveTitle),
+      QDir::current().filePath(ToQt(ReportFileName(kReportPdf.extension))),
+      kinds.join(QStringLiteral(";;")));
   if (!path.isEmpty()) SaveReportTo(path);
 }
 
 void TmaindizForm::AskAndPrintReport() {
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  if (!PrintReportOn(printer)) ShowError(FromQt(QStringLiteral("Не удалось напечатать отчет")));
-}
-
-EditTexts TmaindizForm::Edits() const {
-  EditTexts e;
-  e.nazv = FromQt(nazv_LabeledEdit->text());
-  e.obor0 = FromQt(nn_LabeledEdit->text());
-  e.moch0 = FromQt(kvt_LabeledEdit->text());
-  e.DD = FromQt(dd_LabeledEdit->text());
-  e.SS = FromQt(ss_LabeledEdit->text());
-  e.mat = FromQt(mat_LabeledEdit->text());
-  e.bb = FromQt(pol_LabeledEdit->text());
-  return e;
-}
-
-ChooserTexts TmaindizForm::Choosers() const {
-  return {FromQt(SpinEdit1->text()), FromQt(grup_SE->text())};
-}
-
-void TmaindizForm::FormActivate() {
-  SpinEdit1->setMaximum(SAM40);
-  ShowReport(calc_.Activate(Choosers(), DecimalSep()));
-}
-
-void TmaindizForm::SpinEdit1Change() {
-  ShowReport(calc_.ChooseSlot(Choosers(), DecimalSep()));
-}
-
-void TmaindizForm::Button2Click() {
-  ShowReport(calc_.Store(Edits(), Choosers(), DecimalSep()));
-}
-
-void TmaindizForm::grup_SEChange() {
-  ShowReport(calc_.ApplyGroup(Edits(), Choosers(), DecimalSep()));
-}
-
-void TmaindizForm::Button1Click() {
-  grup_SEChange();
-}
-
-void TmaindizForm::ShowReport(const std::optional<Report>& report) {
-  if (!report) return;
-  QStringList lines;
-  for (const std::string& line : report->lines) lines << ToQt(line);
-  shown_lines_ = lines;
-  shown_slot_ = Calculator::SlotNumber(FromQt(SpinEdit1->text()));
-  shown_group_ = Calculator::GroupNumber(FromQt(grup_SE->text()));
-  Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-  Label3->setText(lines.front());
-  Label3->adjustSize();
-  nazv_LabeledEdit->setText(ToQt(report->nazv));
-  nn_LabeledEdit->setText(ToQt(report->obor0));
-  kvt_LabeledEdit->setText(ToQt(report->moch0));
-  dd_LabeledEdit->setText(ToQt(report->DD));
-  ss_LabeledEdit->setText(ToQt(report->SS));
-  mat_LabeledEdit->setText(ToQt(report->mat));
-  pol_LabeledEdit->setText(ToQt(report->bb));
+  if (dialog.exec() == QDialog::Accepted) PrintReportOn(printer);
 }
 
 }  // namespace diz

@@ -1,20 +1,20 @@
-// TmaindizForm: the calculator's only window. On the left the 19-line report;
-// on the right the seven inputs of the engine, the slot chooser (1..90), the
-// load group chooser (1..6), "Изменения" (store the edits into the slot and
-// recompute), "Нулевой расчет" (apply the group's load, then the same) and Close.
+// TmaindizForm: the calculator's only window, in Qt widgets. It only wires:
+// every control, its place, text, tab stop, accessible name and event comes
+// from the design table (kMaindizForm, handlers/form_design.h); every event
+// is handed to FormHandlers (handlers/form_handlers.h), which runs the
+// handler the design names for it, reads and writes the controls through this
+// window as its FormView, and shows the error box after a handler that failed.
 //
-// The class only wires widgets to the core: each handler hands the texts of
-// the edits and the choosers to the Calculator (report/calculator.h), which
-// runs the handler's steps, and shows the report that comes back. Each handler
-// that an event starts runs inside one guard: an error ends it at the failing
-// step, and afterwards the error box shows the message.
+// The report on screen leaves the window through Memo1's menu and its Ctrl
+// keys (kReportMenu, handlers/report_menu.h): always the last report
+// computed, which a failed handler leaves as it was (qt/report_output.h).
+// The window works from the keyboard alone: Tab in the design's order,
+// Up/Down in the choosers, Enter or Space on a focused button, Alt+C for Close.
 //
-// The report on screen leaves the window through Memo1's menu ("Копировать
-// отчет", "Сохранить отчет…", "Печать…"), Ctrl+S and Ctrl+P: always the last
-// report computed, which a failed handler leaves as it was (qt/report_output.h).
-// Every control carries an accessible name, and the window works from the
-// keyboard alone: Tab in the design's order, Up/Down in the choosers, Enter or
-// Space on a focused button, Alt+C for Close.
+//   TmaindizForm window(run);   // run: the RunCatalogue the handlers store into
+//   window.show();              // first shown: FormActivate, slot 1's report
+//   window.SpinEdit1->setText("6");        // SpinEdit1Change: slot 6's report
+//   window.ShownReportSheet()->slot == 6
 #pragma once
 
 #include <QLabel>
@@ -23,18 +23,18 @@
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
 
-#include "handlers/calculator.h"
-#include "model/diz.h"
+#include "handlers/form_handlers.h"
+#include "handlers/report_menu.h"
 #include "qt/labeled_edit.h"
-#include "qt/report_output.h"
 #include "qt/spin_edit.h"
-#include "report/report.h"
+#include "report/report_sheet.h"
 
 namespace diz {
 
-class TmaindizForm : public QWidget {
+class TmaindizForm : public QWidget, private FormView {
   Q_OBJECT
 
  public:
@@ -42,26 +42,23 @@ class TmaindizForm : public QWidget {
   explicit TmaindizForm(RunCatalogue& run, QWidget* parent = nullptr);
   ~TmaindizForm() override;
 
-  // Shows an error: caption (the application title) and text (the message
-  // with its period). Replaceable so that tests read the box without a modal loop.
+  // Shows an error box (caption, text) in place of the modal one, for tests
+  // that read the box without its event loop.
   using ErrorBox = std::function<void(const QString& caption, const QString& text)>;
   void setErrorBox(ErrorBox box) { error_box_ = std::move(box); }
 
-  // The report on screen as a page: the caption, now, the catalogue file, the
-  // slot and group it was computed for, its 19 lines and the version.
-  ReportPage ShownReportPage() const;
-  // The catalogue file named on the page; by default DVI.Tex in the folder
-  // the window was made in.
-  void setCatalogueFile(const QString& path) { catalogue_file_ = path; }
-  // "Копировать отчет": the report's lines onto the clipboard.
+  // The report on screen as a sheet printed now; none before the first report.
+  std::optional<ReportSheet> ShownReportSheet() const;
+  // "Копировать отчет": the report's text and HTML table onto the clipboard.
   void CopyReport();
   // "Сохранить отчет…" once the file is chosen (.pdf a page, else text);
-  // false, after an error box, when it could not be written.
+  // false, after the error box, when it could not be written.
   bool SaveReportTo(const QString& path);
-  // "Печать…" once the printer is chosen.
+  // "Печать…" once the printer is chosen; false, after the error box, when
+  // the printer could not take the page.
   bool PrintReportOn(QPrinter& printer);
 
-  // Controls, in the order of their declaration in the design.
+  // The controls, in the order of their declaration in the design.
   QPlainTextEdit* Memo1;
   QPushButton* BitBtn1;
   LabeledEdit* nn_LabeledEdit;
@@ -79,8 +76,8 @@ class TmaindizForm : public QWidget {
 
   // The window's copy of the model's inputs and results; grup is the load the
   // model computes with.
-  const EngineValues& fields() const { return calc_.fields(); }
-  const Tdiz* model() const { return calc_.model(); }
+  const EngineValues& fields() const { return form_.fields(); }
+  const Tdiz* model() const { return form_.model(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -88,36 +85,31 @@ class TmaindizForm : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormActivate();
-  void SpinEdit1Change();
-  void Button2Click();
-  void grup_SEChange();
-  void Button1Click();
+  // The controls as the handlers see them (FormView).
+  std::string EditText(EditField field) const override;
+  std::string ChooserText(Chooser chooser) const override;
+  void SetEditText(EditField field, const std::string& text) override;
+  void SetReportLines(const std::array<std::string, kReportLines>& lines) override;
+  void SetGroupText(const std::string& text) override;
+  void SetChooserMaximum(Chooser chooser, int maximum) override;
+  void ShowErrorBox(const std::string& caption, const std::string& text) override;
 
-  // The texts the handlers read: the seven edits and the two choosers.
-  EditTexts Edits() const;
-  ChooserTexts Choosers() const;
-  // Puts a report into the memo, Label3 and the edits; nothing when there is none.
-  void ShowReport(const std::optional<Report>& report);
+  // A control of the design made as its kind, at its place.
+  QWidget* Build(const FormControl& c);
+  // Its event handed to the handler the design names.
+  void Wire(const FormControl& c, QWidget* control);
+  void Run(Handler handler);
 
-  // The report's menu at pos (Memo1's coordinates): the edit's own entries and
-  // the three of the report.
   void ShowReportMenu(const QPoint& pos);
+  void Take(ReportAction action);
   void AskAndSaveReport();
   void AskAndPrintReport();
 
-  // Runs one handler started by an event; an error it raises is shown once it has ended.
-  void Guarded(void (TmaindizForm::*handler)());
-  void ShowError(const std::string& message);
-
-  Calculator calc_;  // the model and the window's own fields
+  std::map<EditField, LabeledEdit*> edits_;
+  std::map<Chooser, SpinEdit*> choosers_;
+  FormHandlers form_;
   ErrorBox error_box_;
   bool activated_ = false;
-  // The report on screen and the slot and group it was computed for.
-  QStringList shown_lines_;
-  int shown_slot_ = 1;
-  int shown_group_ = 1;
-  QString catalogue_file_;
 };
 
 // The one window of the program, while it exists.

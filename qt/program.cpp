@@ -5,21 +5,16 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QSocketNotifier>
-#include <exception>
 #include <iostream>
 #include <memory>
-#include <string_view>
+#include <string>
 #include <vector>
 
-#include "catalogue/catalogue_file.h"
-#include "catalogue/export.h"
-#include "catalogue/run_catalogue.h"
-#include "catalogue/save_retry.h"
 #include "errors/fatal.h"
-#include "platform/dirs.h"
+#include "handlers/program_run.h"
 #include "platform/signals.h"
 #include "qt/maindiz.h"
-#include "report/messages.h"
+#include "qt/qt_text.h"
 #include "text/numtext.h"
 
 namespace diz {
@@ -41,27 +36,22 @@ std::unique_ptr<QApplication> OwnApplication(int& argc, char** argv) {
   return std::make_unique<QApplication>(argc, argv);
 }
 
-std::string ProgramName(int argc, char** argv) {
-  return argc > 0 ? argv[0] : "diz";
-}
-
-int Fatal(int& argc, char** argv, const std::exception& e, const RunHooks& hooks) {
-  std::cerr << FatalCauseLine(ProgramName(argc, argv), e) << std::endl;
-  const QString caption = QString::fromLatin1(kFatalCaption);
-  const QString text = QString::fromStdString(FatalErrorText());
-  if (hooks.fatal_box) {
-    hooks.fatal_box(caption, text);
-  } else {
-    const auto own = OwnApplication(argc, argv);
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
-    box.exec();
-  }
-  return kFatalExitCode;
+// Runs then() in context's thread once a request to end comes from outside.
+std::unique_ptr<QSocketNotifier> OnEndRequest(os::EndRequests& requests, QObject* context,
+                                              std::function<void()> then) {
+  if (requests.descriptor() == os::EndRequests::kNone) return nullptr;
+  auto notifier = std::make_unique<QSocketNotifier>(requests.descriptor(), QSocketNotifier::Read);
+  QObject::connect(notifier.get(), &QSocketNotifier::activated, context,
+                   [&requests, then = std::move(then)] {
+                     requests.Take();
+                     then();
+                   });
+  return notifier;
 }
 
 // The window and its event loop, until the window is closed: by the operator,
-// by a request to end from outside (requests) or by the session's end.
-// Returns whether the operator closed it, and so is there to answer a box.
+// by a request to end from outside or by the session's end. Returns whether
+// the operator closed it, and so is there to answer a box.
 bool RunWindow(int& argc, char** argv, const RunHooks& hooks, os::EndRequests& requests,
                RunCatalogue& run) {
   const auto own = OwnApplication(argc, argv);
@@ -78,14 +68,7 @@ bool RunWindow(int& argc, char** argv, const RunHooks& hooks, os::EndRequests& r
       operator_closed = false;
       QApplication::closeAllWindows();
     };
-    std::unique_ptr<QSocketNotifier> notifier;
-    if (requests.descriptor() != os::EndRequests::kNone) {
-      notifier = std::make_unique<QSocketNotifier>(requests.descriptor(), QSocketNotifier::Read);
-      QObject::connect(notifier.get(), &QSocketNotifier::activated, &window, [&requests, end_run] {
-        requests.Take();
-        end_run();
-      });
-    }
+    const auto notifier = OnEndRequest(requests, &window, end_run);
 #if QT_CONFIG(sessionmanager)
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window,
                      [end_run](QSessionManager&) { end_run(); });
@@ -101,8 +84,7 @@ bool RunWindow(int& argc, char** argv, const RunHooks& hooks, os::EndRequests& r
 // The box after a failed save: its text, "Повторить" and "Отмена". A request
 // to end from outside, also one that came during the save, closes it as "Отмена".
 SaveAnswer AskInTheBox(int& argc, char** argv, const RunHooks& hooks, os::EndRequests& requests,
-                       const std::string& text) {
-  const QString caption = QString::fromStdString(ApplicationTitle(ProgramName(argc, argv)));
+                       const QString& caption, const std::string& text) {
   const QString message = QString::fromStdString(text);
   if (hooks.save_failed_box) return hooks.save_failed_box(caption, message);
   const auto own = OwnApplication(argc, argv);
@@ -112,41 +94,9 @@ SaveAnswer AskInTheBox(int& argc, char** argv, const RunHooks& hooks, os::EndReq
       box.addButton(QString::fromUtf8(kCancelSaveButton), QMessageBox::RejectRole);
   box.setDefaultButton(retry);
   box.setEscapeButton(cancel);
-  std::unique_ptr<QSocketNotifier> notifier;
-  if (requests.descriptor() != os::EndRequests::kNone) {
-    notifier = std::make_unique<QSocketNotifier>(requests.descriptor(), QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, &box, [&requests, &box] {
-      requests.Take();
-      box.reject();
-    });
-  }
+  const auto notifier = OnEndRequest(requests, &box, [&box] { box.reject(); });
   box.exec();
   return box.clickedButton() == retry ? SaveAnswer::kRetry : SaveAnswer::kCancel;
-}
-
-// The end steps: DVI.Tex saved, merged with what another program saved
-// meanwhile, then diz0.PAS from what was saved, both under the folder lock;
-// after a failure again for as long as ask answers "Повторить" (none: never).
-// Returns the error that stopped them, if any.
-std::exception_ptr SaveAndExport(const std::string& program, RunCatalogue& run,
-                                 const AskAfterFailedSave& ask) {
-  try {
-    const std::vector<int> gave_way =
-        SaveWithRetry(run, kCatalogueFileName, kSourceTableFileName, ask);
-    if (!gave_way.empty()) {
-      std::cerr << GaveWayLine(program, kCatalogueFileName, gave_way) << std::endl;
-    }
-  } catch (const std::exception&) {
-    return std::current_exception();
-  }
-  return nullptr;
-}
-
-bool WantsUserData(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == kUserDataOption) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -157,35 +107,29 @@ char SeparatorOf(const QLocale& locale) {
 
 int RunProgram(int& argc, char** argv, const RunHooks& hooks) {
   SetDecimalSep(SeparatorOf(QLocale::system()));
-  RunCatalogue run(dvi);
-  try {
-    if (WantsUserData(argc, argv)) os::EnterDir(os::UserDataDir(DIZ_DATA_NAME));
-    run.Load(kCatalogueFileName);
-  } catch (const std::exception& e) {
-    return Fatal(argc, argv, e, hooks);
-  }
-
-  std::exception_ptr failure;
-  {
-    // From the window's creation until both files are written, Ctrl+C, kill
-    // and the end of the terminal's session close the window like the close
-    // button; one arriving during the save waits for it to finish.
-    os::EndRequests requests;
-    const bool operator_closed = RunWindow(argc, argv, hooks, requests, run);
-    AskAfterFailedSave ask;
-    if (operator_closed) {
-      ask = [&](const std::string& text) { return AskInTheBox(argc, argv, hooks, requests, text); };
+  const FatalBox fatal = [&](const std::string& caption, const std::string& text) {
+    if (hooks.fatal_box) {
+      hooks.fatal_box(QString::fromStdString(caption), ToQt(text));
+      return;
     }
-    failure = SaveAndExport(ProgramName(argc, argv), run, ask);
+    const auto own = OwnApplication(argc, argv);
+    QMessageBox(QMessageBox::NoIcon, QString::fromStdString(caption), ToQt(text), QMessageBox::Ok)
+        .exec();
+  };
+  ProgramRun run(argc > 0 ? argv[0] : "diz", std::vector<std::string>(argv + 1, argv + argc),
+                 std::cerr);
+  if (!run.Start(fatal)) return kFatalExitCode;
+  // From the window's creation until both files are written, Ctrl+C, kill
+  // and the end of the terminal's session close the window like the close
+  // button; one arriving during the save waits for it to finish.
+  os::EndRequests requests;
+  AskAfterFailedSave ask;
+  if (RunWindow(argc, argv, hooks, requests, run.catalogue())) {
+    ask = [&, caption = ToQt(run.SaveFailedCaption())](const std::string& text) {
+      return AskInTheBox(argc, argv, hooks, requests, caption, text);
+    };
   }
-  if (failure) {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-      return Fatal(argc, argv, e, hooks);
-    }
-  }
-  return 0;
+  return run.End(ask, fatal);
 }
 
 }  // namespace diz

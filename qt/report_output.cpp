@@ -1,22 +1,19 @@
 #include "qt/report_output.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <stdexcept>
+
+#include "handlers/report_menu.h"
+#include "qt/qt_text.h"
 
 namespace diz {
 
-QStringList ReportHeading(const ReportPage& page) {
-  return {page.caption,
-          QStringLiteral("Дата: ") + page.printed.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-          QStringLiteral("Каталог: ") + page.catalogue_file,
-          QStringLiteral("Ячейка: %1   Группа: %2").arg(page.slot).arg(page.group)};
-}
-
-bool PaintReportPage(QPagedPaintDevice& device, const ReportPage& page) {
+bool PaintReportSheet(QPagedPaintDevice& device, const ReportSheet& sheet) {
   const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
   device.setPageLayout(QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4),
                                    QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
@@ -37,47 +34,42 @@ bool PaintReportPage(QPagedPaintDevice& device, const ReportPage& page) {
   small.setPointSizeF(9);
 
   qreal y = 0;
-  auto write = [&](const QFont& font, const QString& text) {
+  auto write = [&](const QFont& font, const std::string& text) {
     painter.setFont(font);
     const QFontMetricsF metrics(font, &device);
-    painter.drawText(QPointF(0, y + metrics.ascent()), text);
+    painter.drawText(QPointF(0, y + metrics.ascent()), ToQt(text));
     y += metrics.lineSpacing();
   };
-  const QStringList head = ReportHeading(page);
+  const std::vector<std::string> head = SheetHeading(sheet);
   write(heading, head.front());
-  for (qsizetype i = 1; i < head.size(); ++i) write(small, head[i]);
+  for (std::size_t i = 1; i < head.size(); ++i) write(small, head[i]);
   y += 12 * dots_per_point;
-  for (const QString& line : page.lines) write(body, line);
+  for (const std::string& line : sheet.lines) write(body, line);
 
   painter.setFont(small);
   const QFontMetricsF metrics(small, &device);
-  painter.drawText(QPointF(0, area.height() - metrics.descent()),
-                   QStringLiteral("Версия ") + page.version);
+  painter.drawText(QPointF(0, area.height() - metrics.descent()), ToQt(SheetFooter(sheet)));
   return painter.end();
 }
 
-bool SaveReport(const QString& path, const ReportPage& page) {
-  if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-    QPdfWriter writer(path);
-    writer.setTitle(page.caption);
-    writer.setCreator(page.caption);
-    return PaintReportPage(writer, page);
+std::string ReportFileBytes(const QString& path, const ReportSheet& sheet) {
+  if (!WantsPdf(path.toStdString())) return ReportText(sheet.lines);
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&pdf);
+    writer.setTitle(ToQt(sheet.caption));
+    writer.setCreator(ToQt(sheet.caption));
+    if (!PaintReportSheet(writer, sheet)) throw std::runtime_error("the page could not be made");
   }
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const QByteArray text = (page.lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-  return file.write(text) == text.size() && file.flush();
+  return pdf.data().toStdString();
 }
 
-QString ReportClipboardText(const QStringList& lines) {
-#ifdef Q_OS_WIN
-  const QString end = QStringLiteral("\r\n");
-#else
-  const QString end = QStringLiteral("\n");
-#endif
-  QString text;
-  for (const QString& line : lines) text += line + end;
-  return text;
+std::unique_ptr<QMimeData> ReportMimeData(const ReportSheet& sheet) {
+  auto data = std::make_unique<QMimeData>();
+  data->setText(ToQt(ReportClipboardText(sheet.lines)));
+  data->setHtml(QString::fromStdString(ReportHtml(sheet)));
+  return data;
 }
 
 }  // namespace diz

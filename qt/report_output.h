@@ -1,50 +1,38 @@
-// The report leaving the window: as a printed or PDF page, as UTF-8 text, and
-// on the clipboard. One layout (PaintReportPage) serves the PDF file and the
-// printer alike:
+// The report's sheet (report/report_sheet.h) leaving the Qt window: painted on
+// a printer's or a PDF's page, as the bytes of a saved file, as the
+// clipboard's data. The texts are the core's; this file only lays them out.
 //
-//   heading  the program's caption
-//            "Дата: 15.12.2026 15:24"
-//            "Каталог: /home/op/DVI.Tex"
-//            "Ячейка: 6   Группа: 1"
-//   body     the 19 report lines exactly as the memo shows them
-//   footer   "Версия 1.0"
+// The page: the heading (SheetHeading), a gap, the 19 lines exactly as the
+// memo shows them, the footer (SheetFooter) at the page's foot; A4, Letter
+// where the locale measures in inches.
 //
-//   ReportPage page{caption, QDateTime::currentDateTime(), "/home/op/DVI.Tex", 6, 1, lines, "1.0"};
-//   SaveReport("/tmp/r.pdf", page);   // a PDF page, A4 (Letter where the locale uses it)
-//   SaveReport("/tmp/r.txt", page);   // the 19 lines, UTF-8, each ended by "\n"
+//   ReportSheet sheet = SheetOf(report, kMaindizForm.caption, "DVI.Tex", now);
+//   PaintReportSheet(printer, sheet);         // the page, on the chosen printer
+//   ReportFileBytes("/tmp/r.PDF", sheet)      // a PDF of that page ("%PDF-1.4...")
+//   ReportFileBytes("/tmp/r.txt", sheet)      // ReportText(sheet.lines): UTF-8, CR LF
+//   ReportMimeData(sheet)->text()             // ReportClipboardText(sheet.lines)
+//   ReportMimeData(sheet)->html()             // ReportHtml(sheet): a table of two columns
 #pragma once
 
-#include <QDateTime>
+#include <QMimeData>
 #include <QPagedPaintDevice>
 #include <QString>
-#include <QStringList>
+#include <memory>
+#include <string>
+
+#include "report/report_sheet.h"
 
 namespace diz {
 
-struct ReportPage {
-  QString caption;         // the window's caption
-  QDateTime printed;       // when the page was made
-  QString catalogue_file;  // the catalogue file's path
-  int slot = 1;            // the engine's slot in the catalogue
-  int group = 1;           // the load group
-  QStringList lines;       // the report, one line each
-  QString version;         // the program's version
-};
+// Sets the device's page to the locale's paper and paints the sheet on it.
+// False when the device could not be painted on.
+bool PaintReportSheet(QPagedPaintDevice& device, const ReportSheet& sheet);
 
-// The heading's lines, as the page shows them.
-QStringList ReportHeading(const ReportPage& page);
+// The bytes of the file path names (WantsPdf: a PDF page, else the text).
+// Throws std::runtime_error when the page could not be painted.
+std::string ReportFileBytes(const QString& path, const ReportSheet& sheet);
 
-// Sets the device's page to the locale's paper (Letter for the US measurement
-// system, A4 otherwise) and paints the page on it. False when the device
-// could not be painted on (a file that could not be opened).
-bool PaintReportPage(QPagedPaintDevice& device, const ReportPage& page);
-
-// Writes the page to path: a PDF for a name ending in ".pdf" (any case), else
-// the lines as UTF-8 text. False when the file could not be written.
-bool SaveReport(const QString& path, const ReportPage& page);
-
-// The lines as the platform ends lines ("\r\n" on Windows, "\n" elsewhere),
-// the last one ended too, as the clipboard receives them.
-QString ReportClipboardText(const QStringList& lines);
+// What "Копировать отчет" puts on the clipboard: the text and the HTML table.
+std::unique_ptr<QMimeData> ReportMimeData(const ReportSheet& sheet);
 
 }  // namespace diz

@@ -25,7 +25,7 @@ BASE_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgl-
 # Only the tests need these: Free Pascal's compiler and run-time library (the
 # fpc command) compiles an exported diz0.PAS. Not the fpc package, which adds
 # the IDE, every unit set and GTK's development files.
-TEST_PACKAGES=(fp-compiler at-spi2-core python3-pyatspi dbus-x11 xvfb poppler-utils)
+TEST_PACKAGES=(fp-compiler at-spi2-core python3-pyatspi dbus-x11 xvfb poppler-utils cups cups-client printer-driver-cups-pdf ghostscript)
 # What scripts/cross-test.sh needs besides, for each target.
 AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user)
 # The Windows window program and its distribution: the icon drawn from SVG and

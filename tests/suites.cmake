@@ -9,9 +9,11 @@ set(DIZ_OS_FREE_SUITES
   errors/fatal_test.cpp
   text/decimal_test.cpp
   text/cp1251_test.cpp
+  text/utf8_test.cpp
   text/numtext_test.cpp
   text/exact_num_test.cpp
   catalogue/catalogue_test.cpp
+  catalogue/csv_cells_test.cpp
   model/model_test.cpp
   report/report_test.cpp
   report/report_sheet_test.cpp
@@ -20,6 +22,7 @@ set(DIZ_OS_FREE_SUITES
   handlers/control_rules_test.cpp
   handlers/form_handlers_test.cpp
   handlers/report_menu_test.cpp
+  handlers/catalogue_list_test.cpp
 )
 
 # Suites that do need it: files and folders, programs started, the
@@ -33,9 +36,9 @@ set(DIZ_OS_SUITES
   catalogue/export_test.cpp
   catalogue/run_catalogue_test.cpp
   catalogue/pascal_text_test.cpp
+  catalogue/fpc_test.cpp
   handlers/program_run_test.cpp
   model/extended_test.cpp
-  pascal/fpc_test.cpp
 )
 
 list(TRANSFORM DIZ_OS_FREE_SUITES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

@@ -55,8 +55,12 @@ struct Cp1251Literal {
                                                     : 0;
       if (n == 0 || i + n >= N) throw "not UTF-8 text";
       char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
-      for (std::size_t k = 1; k < n; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+      for (std::size_t k = 1; k < n; ++k) {
+        const auto next = static_cast<unsigned char>(utf8[i + k]);
+        if ((next & 0xC0) != 0x80) throw "not UTF-8 text";
+        cp = (cp << 6) | (next & 0x3Fu);
+      }
+      if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800)) throw "not UTF-8 text";  // overlong
       const int byte = Cp1251ByteOf(cp);
       if (byte < 0) throw "a character Windows-1251 lacks";
       bytes[size++] = static_cast<char>(byte);

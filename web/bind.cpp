@@ -304,7 +304,7 @@ val ImportCsv(const val& bytes, const std::string& name) {
   }
   Session& s = TheSession();
   if (!s.calc) s.Start(dvi_);
-  for (const CsvRow& row : in.rows) StoreCsvRow(row, s.run.StoreInto(row.slot));
+  StoreCsvRows(in.rows, s.run);
   return outcome;
 }
 

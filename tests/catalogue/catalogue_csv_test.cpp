@@ -13,21 +13,19 @@
 
 #include "catalogue/catalogue_file.h"
 #include "errors/errors.h"
+#include "tests/catalogue_image.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
 namespace {
 
+using testing_support::Image;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr const char* kHeader = "slot,nazv,obor0,moch0,DD,SS,mat,bb\n";
-
-std::string Image(const Catalogue& cat) {
-  return std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
-}
 
 // ---- the export
 
@@ -380,6 +378,10 @@ TEST(CatalogueCsv, EachFaultIsNamedByFileLineAndColumn) {
       {h + "1,\"K,1,2,3,4,0,1\n",
        {"f.csv:2: nazv: the quote that opens the cell is not closed by the end of the file"}},
       {h + "1,\"two\nlines\",1,2,3,x,0,1\n", {"f.csv:3: SS: 'x' is not a number"}},
+      // a line break inside a quoted name is one line, whichever it is
+      {h + "1,\"A\r\nB\",1,2,3,4,0,1\r\n2,K,1,2,3,x,0,1\r\n", {"f.csv:4: SS: 'x' is not a number"}},
+      {h + "1,\"A\nB\",1,2,3,4,0,1\r\n2,K,1,2,3,x,0,1\r\n", {"f.csv:4: SS: 'x' is not a number"}},
+      {h + "1,\"A\rB\",1,2,3,4,0,1\r\n2,K,1,2,3,x,0,1\r\n", {"f.csv:4: SS: 'x' is not a number"}},
       {h + "1,\"a very long name indeed, with a line\nbreak\",1,2,3,4,0,1\n",
        {"f.csv:2: nazv: 'a very long name indeed,...' has 42 characters; a slot holds 10"}},
   };

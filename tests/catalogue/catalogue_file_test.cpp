@@ -4,8 +4,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -29,20 +27,19 @@
 #include "errors/errors.h"
 #include "platform/temp_names.h"
 #include "tests/catalogue/save_loop.h"
+#include "tests/catalogue_image.h"
 #include "tests/child_process.h"
+#include "tests/full_disk.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Image;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
-
-std::string Image(const Catalogue& cat) {
-  return std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
-}
 
 // A catalogue image that exercises every byte: non-zero gaps, stale name bytes,
 // a length byte above 10, a NaN, odd codes.
@@ -249,24 +246,14 @@ TEST_F(CatalogueFile, SaveThatFailsPartWayLeavesTheOldFileWhole) {
   GTEST_SKIP() << "no file size limit (setrlimit) on Windows to make a write fail";
 #else
   WriteBytes(file, DirtyImage());
-  // A file-size limit makes the write of record 54 fail with EFBIG.
-  struct sigaction ignore {
-  }, old_action{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old_action);
-  rlimit old_limit{};
-  getrlimit(RLIMIT_FSIZE, &old_limit);
-  rlimit small = old_limit;
-  small.rlim_cur = 3000;
-  setrlimit(RLIMIT_FSIZE, &small);
   std::string reason;
   try {
+    // A file-size limit makes the write of record 54 fail with EFBIG.
+    const testing_support::FileSizeLimit limit(3000);
     SaveCatalogue(dvi_, file);
   } catch (const IoError& e) {
     reason = e.operation();
   }
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  sigaction(SIGXFSZ, &old_action, nullptr);
 
   EXPECT_EQ(reason, "write");
   EXPECT_EQ(ReadBytes(file), DirtyImage());

@@ -13,19 +13,17 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
 #include "errors/errors.h"
+#include "tests/catalogue_image.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Image;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
-
-std::string Image(const Catalogue& cat) {
-  return std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
-}
 
 Catalogue WithStroke(Catalogue cat, int k, double stroke) {
   cat.slot(k).SS = stroke;

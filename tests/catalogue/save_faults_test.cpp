@@ -4,7 +4,10 @@
 // folder, a folder where the file was, a read-only export). Whatever fails,
 // DVI.Tex is its old bytes or its new ones, diz0.PAS too (and the new export
 // never beside the old catalogue), no temporary file stays, the folder lock is
-// free again and a failed save says so with an IoError.
+// free again and a failed save says so with an IoError. Besides, on both
+// roads of a save (with an unnamed temporary file and with a named one): the
+// order of its calls (the new content on disk before it gets a name, the
+// folder synced after the rename) and the permissions of the files it makes.
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
@@ -12,9 +15,8 @@
 #include "platform/win32_text.h"
 #else
 #include <sched.h>
-#include <signal.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,6 +37,8 @@
 #include "errors/errors.h"
 #include "platform/fault_seam.h"
 #include "platform/file.h"
+#include "tests/catalogue_image.h"
+#include "tests/full_disk.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
@@ -41,15 +46,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using os::faults::Call;
+using os::faults::Record;
 using os::faults::Rule;
 using os::faults::Session;
+using testing_support::Image;
+using testing_support::kDiskFull;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
-
-std::string Image(const Catalogue& cat) {
-  return std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
-}
 
 // The system's own text for an error code, as the file layer gives it.
 std::string SystemReason(int code) {
@@ -69,13 +73,13 @@ struct SystemError {
 // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
 constexpr int kDiskQuotaExceeded = 1295;
 constexpr SystemError kErrors[] = {{"EIO", ERROR_IO_DEVICE},
-                                   {"ENOSPC", ERROR_DISK_FULL},
+                                   {"ENOSPC", kDiskFull},
                                    {"EDQUOT", kDiskQuotaExceeded},
                                    {"EACCES", ERROR_ACCESS_DENIED},
                                    {"EROFS", ERROR_WRITE_PROTECT}};
 #else
 constexpr SystemError kErrors[] = {
-    {"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EACCES", EACCES}, {"EROFS", EROFS}};
+    {"EIO", EIO}, {"ENOSPC", kDiskFull}, {"EDQUOT", EDQUOT}, {"EACCES", EACCES}, {"EROFS", EROFS}};
 #endif
 
 Catalogue OldCatalogue() {
@@ -183,10 +187,16 @@ struct Road {
   std::vector<Rule> rules;
 };
 
+#ifndef _WIN32
+// A file system without unnamed temporary files (a vfat stick, an older
+// kernel, a network share), as the seam makes one.
+const Rule kNoUnnamedFiles = {.call = Call::kOpenUnnamed, .error = EOPNOTSUPP};
+#endif
+
 std::vector<Road> Roads() {
   std::vector<Road> roads = {{"as the system allows", {}}};
 #ifndef _WIN32
-  roads.push_back({"named temporary file", {{.call = Call::kOpenUnnamed, .error = EOPNOTSUPP}}});
+  roads.push_back({"named temporary file", {kNoUnnamedFiles}});
 #endif
   return roads;
 }
@@ -341,6 +351,178 @@ TEST(SaveFaultSweep, EveryCallOfTheSaveFailsInTurn) {
   std::printf("fault sweep: %d cases of (call, N, error) tried\n", cases);
 }
 
+// ---- the order of a save's calls
+
+// Index of the first call after from that matches, or calls.size().
+std::size_t Find(const std::vector<Record>& calls, std::size_t from, Call call,
+                 std::intptr_t handle = -2) {
+  for (std::size_t i = from; i < calls.size(); ++i) {
+    if (calls[i].call == call && (handle == -2 || calls[i].handle == handle)) return i;
+  }
+  return calls.size();
+}
+
+std::size_t Entries(const fs::path& dir) {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+// The order of a replace's calls: every write of the temporary file, then its
+// sync, and only then its name (the link of the unnamed file) and the rename;
+// after the rename the folder's sync, which makes the rename last.
+TEST(SaveCallOrder, ContentOnDiskBeforeItsNameAndTheFolderSyncedAfterTheRename) {
+  for (const Road& road : Roads()) {
+    SCOPED_TRACE(road.name);
+    TempDir dir;
+    const std::string file = dir / "DVI.Tex";
+    WriteBytes(file, "old");
+    std::vector<Record> calls;
+    {
+      Session session(road.rules);
+      SaveCatalogue(dvi_, file);
+      calls = session.calls();
+    }
+    const auto is_temp = [](const Record& r) {
+      return !r.injected() && r.handle != -1 && OpensTemporaryFile(r);
+    };
+    std::size_t open = 0;
+    while (open < calls.size() && !is_temp(calls[open])) ++open;
+    ASSERT_LT(open, calls.size());
+    const std::intptr_t temp = calls[open].handle;
+    const std::size_t close = Find(calls, open + 1, Call::kClose, temp);
+    const std::size_t sync = Find(calls, open + 1, Call::kSync, temp);
+    const std::size_t rename = Find(calls, open + 1, Call::kRename);
+    ASSERT_LT(rename, calls.size());
+    EXPECT_LT(sync, close) << "the temporary file is never synced";
+    std::size_t writes = 0;
+    for (std::size_t i = open; i < close; ++i) {
+      if (calls[i].call == Call::kWrite) {
+        EXPECT_LT(i, sync) << "a write after the sync";
+        ++writes;
+      }
+    }
+    EXPECT_EQ(writes, static_cast<std::size_t>(SAM40));
+    EXPECT_LT(sync, rename);
+    EXPECT_EQ(fs::path(calls[rename].path), fs::path(file));
+    const std::size_t link = Find(calls, open + 1, Call::kLink);
+    if (calls[open].call == Call::kOpenUnnamed) {
+      ASSERT_LT(link, rename) << "the unnamed file is never named";
+      EXPECT_LT(sync, link);
+    } else {
+      EXPECT_EQ(link, calls.size()) << "a named temporary file is linked again";
+    }
+#ifndef _WIN32
+    // POSIX: the rename lasts only once the folder is synced.
+    std::size_t folder_sync = calls.size();
+    for (std::size_t i = rename + 1; i < calls.size(); ++i) {
+      if (calls[i].call == Call::kOpen && fs::path(calls[i].path) == dir.path()) {
+        folder_sync = Find(calls, i + 1, Call::kSync, calls[i].handle);
+      }
+    }
+    EXPECT_LT(folder_sync, calls.size()) << "the folder is not synced after the rename";
+#endif
+    EXPECT_EQ(ReadBytes(file), Image(dvi_));
+    EXPECT_EQ(Entries(dir.path()), 1u);
+  }
+}
+
+// On a file system without unnamed temporary files the content goes to a named
+// one from the start: a save that fails at any call after that name was made
+// removes it again.
+TEST(SaveCallOrder, NamedTemporaryFileIsRemovedWhereverTheSaveFails) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows always writes a named temporary file; the sweep covers it";
+#else
+  TempDir dir;
+  const std::string file = dir / "DVI.Tex";
+  std::vector<Record> calls;
+  {
+    WriteBytes(file, "old");
+    Session session({kNoUnnamedFiles});
+    SaveCatalogue(dvi_, file);
+    calls = session.calls();
+  }
+  const std::size_t named = Find(calls, 0, Call::kOpen);
+  ASSERT_LT(named, calls.size());
+  ASSERT_TRUE(fs::path(calls[named].path).filename().string().starts_with(".DVI.Tex."));
+  const std::size_t rename = Find(calls, named, Call::kRename);
+  ASSERT_LT(rename, calls.size());
+  for (std::size_t n = named + 2; n <= rename + 1; ++n) {  // every call after the named open
+    SCOPED_TRACE(std::string(os::faults::CallName(calls[n - 1].call)) + " " + std::to_string(n));
+    WriteBytes(file, "old");
+    {
+      Session session(
+          {kNoUnnamedFiles, {.call = std::nullopt, .nth = static_cast<int>(n), .error = EIO}});
+      EXPECT_THROW(SaveCatalogue(dvi_, file), IoError);
+      ASSERT_EQ(session.injected(), 2);
+    }
+    EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_EQ(Entries(dir.path()), 1u) << "the named temporary file was left";
+  }
+#endif
+}
+
+// ---- the permissions of what a save writes
+
+#ifndef _WIN32
+// A umask for one scope.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t old_;
+};
+#endif
+
+// On both roads: a new DVI.Tex and diz0.PAS get 0666 less the umask, as any
+// program's new file does (not 0600, which would make them one user's own);
+// a replaced one keeps the mode it had.
+TEST(SaveModes, NewFilesTakeTheUmaskAndReplacedOnesKeepTheirMode) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no permission bits on Windows (file_test checks the attributes a file keeps)";
+#else
+  const ScopedUmask umask(027);
+  const auto mode = [](const std::string& path) {  // "0644"
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o",
+                  static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask));
+    return std::string(text);
+  };
+  for (const Road& road : Roads()) {
+    SCOPED_TRACE(road.name);
+    const TempDir dir;
+    const std::string file = dir / "DVI.Tex";
+    const std::string export_file = dir / "diz0.PAS";
+    {
+      EndingRun run(file);  // no files yet: the built-in table
+      const Session session(road.rules);
+      run.Save(file, export_file);
+    }
+    EXPECT_EQ(mode(file), "0640");
+    EXPECT_EQ(mode(export_file), "0640");
+
+    WriteOldFiles(dir.path());
+    fs::permissions(file, static_cast<fs::perms>(0620));
+    fs::permissions(export_file, static_cast<fs::perms>(0606));
+    {
+      EndingRun run(file);
+      const Session session(road.rules);
+      run.Save(file, export_file);
+    }
+    EXPECT_EQ(Inspect(dir.path()).catalogue, Left::kNew);
+    EXPECT_EQ(Inspect(dir.path()).source_table, Left::kNew);
+    EXPECT_EQ(mode(file), "0620");
+    EXPECT_EQ(mode(export_file), "0606");
+  }
+#endif
+}
+
+// ---- real faults
+
 // The run's folder inside a folder of its own, so that it can be renamed,
 // removed and mounted over.
 struct Scene {
@@ -415,24 +597,13 @@ const RealFault kRealFaults[] = {
          }
          if (f) std::fclose(f);
          scene.extra.insert("filler");
-         scene.reason = ENOSPC;
+         scene.reason = kDiskFull;
          return "";
        }
        // Without a mount: a file-size limit (EFBIG) stands in for the full disk.
-       struct sigaction ignore {
-       }, old_action{};
-       ignore.sa_handler = SIG_IGN;
-       ::sigaction(SIGXFSZ, &ignore, &old_action);
-       rlimit old_limit{};
-       ::getrlimit(RLIMIT_FSIZE, &old_limit);
-       rlimit small = old_limit;
-       small.rlim_cur = 3000;
-       ::setrlimit(RLIMIT_FSIZE, &small);
+       auto limit = std::make_shared<testing_support::FileSizeLimit>(3000);
        scene.reason = EFBIG;
-       scene.undo = [old_limit, old_action] {
-         ::setrlimit(RLIMIT_FSIZE, &old_limit);
-         ::sigaction(SIGXFSZ, &old_action, nullptr);
-       };
+       scene.undo = [limit]() mutable { limit.reset(); };
        return "";
 #endif
      },

@@ -15,27 +15,20 @@
 #include "errors/errors.h"
 #include "platform/fault_seam.h"
 #include "platform/file.h"
+#include "tests/catalogue_image.h"
+#include "tests/full_disk.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
 namespace {
 
-std::string Image(const Catalogue& cat) {
-  return std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
-}
+using testing_support::Image;
+using testing_support::kDiskFull;
 
 TEST(SaveFailureText, IsTheErrorsOwnMessage) {
   EXPECT_EQ(SaveFailureText(IoError("DVI.Tex", "write", "No space left on device")),
             "DVI.Tex: write: No space left on device");
 }
-
-// A full disk, as the system's calls report it: errno on POSIX, the last
-// error (ERROR_DISK_FULL) on Windows.
-#ifdef _WIN32
-constexpr int kDiskFull = 112;
-#else
-constexpr int kDiskFull = ENOSPC;
-#endif
 
 // The error box's text and the error thrown for the failed write: the file,
 // the operation and the system's own reason.

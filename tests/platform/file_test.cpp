@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>  // before platform/file.h, which undoes its ReplaceFile macro
-#else
-#include <signal.h>
-#include <sys/resource.h>
 #endif
 
 #include <filesystem>
@@ -18,6 +15,7 @@
 
 #include "errors/errors.h"
 #include "platform/file.h"
+#include "tests/full_disk.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
@@ -164,25 +162,15 @@ TEST(ReplaceFileKeeps, TheOldFileWholeWhenAWriteFails) {
   TempDir dir;
   const std::string file = dir / "DVI.Tex";
   WriteBytes(file, "old content");
-  struct sigaction ignore {
-  }, old_action{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old_action);
-  rlimit old_limit{};
-  getrlimit(RLIMIT_FSIZE, &old_limit);
-  rlimit small = old_limit;
-  small.rlim_cur = 3000;
-  setrlimit(RLIMIT_FSIZE, &small);
   const std::string chunk(2000, 'n');
   std::string operation;
   try {
+    const testing_support::FileSizeLimit limit(3000);
     Replace(file, {chunk, chunk});
   } catch (const IoError& e) {
     EXPECT_EQ(e.file(), file);
     operation = e.operation();
   }
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  sigaction(SIGXFSZ, &old_action, nullptr);
 
   EXPECT_EQ(operation, "write");
   EXPECT_EQ(ReadBytes(file), "old content");

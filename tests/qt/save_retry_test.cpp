@@ -26,6 +26,7 @@
 #include "catalogue/export.h"
 #include "qt/maindiz.h"
 #include "qt/program.h"
+#include "tests/catalogue_image.h"
 #include "tests/child_process.h"
 #include "tests/qt/stderr_to_file.h"
 #include "tests/qt/typing.h"
@@ -35,16 +36,13 @@ namespace diz {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Image;
 using testing_support::ReadBytes;
 using testing_support::StderrToFile;
 using testing_support::Type;
 using testing_support::WriteBytes;
 
 // The catalogue's file bytes.
-std::string Image(const Catalogue& cat) {
-  return std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
-}
-
 constexpr char kOldExport[] = "the export of an earlier run\n";
 constexpr char kFailure[] = "DVI.Tex: create: not a regular file";
 

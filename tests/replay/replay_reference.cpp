@@ -163,6 +163,7 @@ void Write(const fs::path& file, const std::string& bytes) {
 
 // One case from the program's start to its end; false when an expectation failed.
 bool Replay(const ReplayCase& c, const fs::path& folder) {
+  fs::remove_all(folder);  // a fresh folder, whatever an earlier run left there
   fs::create_directories(folder);
   fs::current_path(folder);
   diz::SetDecimalSep(c.separator);

@@ -54,5 +54,32 @@ TEST(Cp1251, RoundTripsEveryByteAndMarksTheRest) {
             "a?b?");  // broken UTF-8
 }
 
+// What is no UTF-8 (text/utf8.h) gives one "?" for each of its bytes, the
+// characters around it as they are: an overlong form is not the character it
+// spells, a surrogate and a code point beyond Unicode are no characters.
+TEST(Cp1251, EachByteOfWhatIsNoUtf8IsAQuestionMark) {
+  const struct {
+    const char* what;
+    std::string utf8;
+    std::string cp1251;
+  } cases[] = {
+      {"overlong '/'",
+       "a\xC0\xAF"
+       "b",
+       "a??b"},
+      {"overlong NUL", "\xC0\x80", "??"},
+      {"overlong 'П' in three bytes", "\xE0\x90\x9F\xD0\x9F", "???\xCF"},
+      {"overlong '€' in four bytes", "\xF0\x82\x82\xAC", "????"},
+      {"a surrogate", "\xED\xA0\x80", "???"},
+      {"a surrogate pair", "\xED\xA0\xBD\xED\xB8\x80", "??????"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80z", "????z"},
+      {"a lead of five", "\xF8\x88\x80\x80\x80", "?????"},
+      {"cut short before a letter", "\xD0\xD0\x9F", "?\xCF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace diz

@@ -1,7 +1,7 @@
 // The exported diz0.PAS compiled by Free Pascal (Delphi mode) together with
-// stub units for the types it uses: the table the compiler builds holds the
-// catalogue's names and codes and its values as FormatNum shows them. Skipped
-// where fpc is not installed.
+// stub units for the types it uses (tests/pascal/): the table the compiler
+// builds holds the catalogue's names and codes and its values as FormatNum
+// shows them. Skipped where fpc is not installed.
 #include <gtest/gtest.h>
 
 #include <bit>
