@@ -65,9 +65,12 @@ class ProgramRun {
   // (Windows-1251).
   std::string SaveFailedCaption() const;
 
- private:
+  // The fatal report for a failure of the front end's own (a window that
+  // could not be made): the cause on err, then fatal's box. Returns
+  // kFatalExitCode.
   int Fatal(const std::exception& e, const FatalBox& fatal);
 
+ private:
   std::string program_;
   std::vector<std::string> arguments_;
   std::ostream& err_;

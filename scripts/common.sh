@@ -29,8 +29,9 @@ TEST_PACKAGES=(fp-compiler at-spi2-core python3-pyatspi dbus-x11 xvfb poppler-ut
 # What scripts/cross-test.sh needs besides, for each target.
 AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user)
 # The Windows window program and its distribution: the icon drawn from SVG and
-# packed into a .ico, the NSIS installer, the virtual X display of its tests.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 librsvg2-bin icoutils nsis xvfb)
+# packed into a .ico, the NSIS installer, the virtual X display of its tests,
+# and the print queue and PDF tools that its printing is checked with.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 librsvg2-bin icoutils nsis xvfb cups cups-client printer-driver-cups-pdf ghostscript poppler-utils)
 # What scripts/package.sh and scripts/package-test.sh need besides.
 PACKAGE_PACKAGES=(dpkg-dev file help2man lintian desktop-file-utils appstream)
 

@@ -1,64 +1,47 @@
-// The identifiers of the window's controls: each control's child-window id is
-// kFirstControlId plus its place in the design (report/form_design.h, the
-// order of the form's declaration), so that a program driving the window (its
-// tests) finds a control by name with GetDlgItem. The up-down halves of the
-// two spin edits follow the controls.
+// The identifiers of the window's child windows, so that a program driving the
+// window (its tests) finds a control by its name in the design with GetDlgItem:
+// each control's id is kFirstControlId plus its row in the design table
+// (handlers/form_design.h); the up-down halves of the two choosers and the
+// report menu's commands follow.
 //
-//   ControlId(Control::Memo1)  == 101      UpDownId(Control::SpinEdit1) == 201
+//   ControlId("Memo1") == 101      ControlId("grup_SE") == 113
+//   UpDownId(Chooser::kSlot) == 201
+//   ReportCommandId(ReportAction::kSave) == 302
+//   DesignRowOf(113)->name == "grup_SE"    DesignRowOf(7) == nullptr
 #pragma once
 
 #include "handlers/form_design.h"
+#include "handlers/report_menu.h"
 
 namespace diz::win32 {
 
-enum class Control : int {
-  Memo1,
-  BitBtn1,
-  nn_LabeledEdit,
-  kvt_LabeledEdit,
-  dd_LabeledEdit,
-  ss_LabeledEdit,
-  mat_LabeledEdit,
-  pol_LabeledEdit,
-  Button2,
-  SpinEdit1,
-  nazv_LabeledEdit,
-  Label3,
-  grup_SE,
-  Button1,
-};
-
-// The names in the order of the design's table.
-constexpr bool NamedAsInTheDesign() {
-  constexpr std::string_view names[] = {"Memo1",           "BitBtn1",          "nn_LabeledEdit",
-                                        "kvt_LabeledEdit", "dd_LabeledEdit",   "ss_LabeledEdit",
-                                        "mat_LabeledEdit", "pol_LabeledEdit",  "Button2",
-                                        "SpinEdit1",       "nazv_LabeledEdit", "Label3",
-                                        "grup_SE",         "Button1"};
-  for (std::size_t i = 0; i < kMaindizForm.controls.size(); ++i) {
-    if (kMaindizForm.controls[i].name != names[i]) return false;
-  }
-  return std::size(names) == kMaindizForm.controls.size();
-}
-static_assert(NamedAsInTheDesign());
-
 inline constexpr int kFirstControlId = 101;
-inline constexpr int kFirstUpDownId = 200;
+inline constexpr int kFirstUpDownId = 201;
+inline constexpr int kFirstReportCommandId = 301;
 
-constexpr int ControlId(Control c) {
-  return kFirstControlId + static_cast<int>(c);
+constexpr int ControlId(const FormControl& c) {
+  return kFirstControlId + static_cast<int>(&c - kMaindizForm.controls.data());
 }
-constexpr int UpDownId(Control spin) {
-  return kFirstUpDownId + (spin == Control::SpinEdit1 ? 1 : 2);
+constexpr int ControlId(std::string_view name) {
+  return ControlId(kMaindizForm.Control(name));
+}
+constexpr int UpDownId(Chooser chooser) {
+  return kFirstUpDownId + static_cast<int>(chooser);
+}
+constexpr int ReportCommandId(ReportAction action) {
+  return kFirstReportCommandId + static_cast<int>(action);
 }
 
-// The report memo's context menu, whose commands reach the window as WM_COMMAND.
-inline constexpr int kCopyReportCommand = 301;  // "Копировать отчет": the report to the clipboard
-inline constexpr int kSaveReportCommand = 302;  // "Сохранить отчет…": the report as UTF-8 text
-
-// Its row in the design.
-constexpr const FormControl& DesignOf(Control c) {
-  return kMaindizForm.controls[static_cast<std::size_t>(c)];
+// The design's row of a control's id; nullptr for any other id.
+constexpr const FormControl* DesignRowOf(int id) {
+  const int row = id - kFirstControlId;
+  if (row < 0 || row >= static_cast<int>(kMaindizForm.controls.size())) return nullptr;
+  return &kMaindizForm.controls[static_cast<std::size_t>(row)];
 }
+
+static_assert(ControlId("Memo1") == 101 && ControlId("grup_SE") == 113);
+static_assert(DesignRowOf(113)->name == "grup_SE" && DesignRowOf(7) == nullptr);
+static_assert(UpDownId(Chooser::kSlot) == 201 && UpDownId(Chooser::kGroup) == 202);
+static_assert(ReportCommandId(ReportAction::kSave) == 302);
 
 }  // namespace diz::win32

@@ -1,7 +1,5 @@
 #include "win32/labeled_edit.h"
 
-#include <algorithm>
-
 #include "handlers/edit_rules.h"
 #include "win32/window_text.h"
 
@@ -12,39 +10,39 @@ namespace {
 std::u16string U16(const std::wstring& s) {
   return std::u16string(s.begin(), s.end());
 }
+
 }  // namespace
 
-void LabeledEdit::Create(HWND parent, int id, const wchar_t* caption) {
-  const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-  label_ = CreateWindowExW(0, L"STATIC", caption, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0,
-                           0, 0, 0, parent, nullptr, instance, nullptr);
+void LabeledEdit::Create(HWND parent, const FormControl& design, int id) {
+  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+  label_ = CreateWindowExW(0, L"STATIC", Wide(design.text).c_str(),
+                           WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, parent,
+                           nullptr, instance, nullptr);
   edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0, 0, parent,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
 }
 
-void LabeledEdit::Place(HFONT font, int left, int top, int width, int height, int label_height,
-                        int gap, int client_width, int dpi) {
-  auto scaled = [dpi](int v) { return MulDiv(v, dpi, 96); };
-  SetWindowPos(edit_, nullptr, scaled(left), scaled(top), scaled(width), scaled(height),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+void LabeledEdit::Place(HFONT font, const FormControl& design, int client_width, int dpi) {
+  const diz::Place p = design.place;
+  SetWindowPos(edit_, nullptr, Scaled(p.left, dpi), Scaled(p.top, dpi), Scaled(p.width, dpi),
+               Scaled(p.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
   const std::wstring caption = ControlTextW(label_);
   HDC dc = GetDC(label_);
   const HGDIOBJ old = SelectObject(dc, font);
   SIZE natural{};
   GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &natural);
-  const int room = std::max(client_width - scaled(left), scaled(width));
-  const int w = std::min(static_cast<int>(natural.cx), room);
-  int h = scaled(label_height);
-  if (natural.cx > room) {
-    RECT r{0, 0, w, 0};
+  const auto wrapped_height = [&](int width) {
+    RECT r{0, 0, width, 0};
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    h = std::max(h, static_cast<int>(r.bottom));
-  }
+    return static_cast<int>(r.bottom);
+  };
+  const diz::Place box =
+      kMaindizForm.LabelBox(design, client_width, natural.cx, wrapped_height, dpi);
   SelectObject(dc, old);
   ReleaseDC(label_, dc);
-  SetWindowPos(label_, nullptr, scaled(left), scaled(top) - scaled(gap) - h, w, h,
+  SetWindowPos(label_, nullptr, box.left, box.top, box.width, box.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -1,20 +1,17 @@
 #include "win32/maindiz.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cstring>
-#include <exception>
 #include <iterator>
-#include <utility>
+#include <vector>
 
-#include "catalogue/record.h"
-#include "handlers/form_design.h"
-#include "platform/file.h"
-#include "report/messages.h"
+#include "catalogue/catalogue_file.h"
 #include "text/numtext.h"
+#include "win32/controls.h"
+#include "win32/form_resources.h"
+#include "win32/report_output.h"
 #include "win32/window_text.h"
 
 namespace diz::win32 {
@@ -26,66 +23,85 @@ constexpr UINT kActivateMessage = WM_APP + 1;
 constexpr int kIconResource = 1;
 constexpr const FormDesign& kForm = kMaindizForm;
 
-HMENU IdOf(Control c) {
-  return reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(c)));
-}
-
-// The design's font ("MS Sans Serif" 8) for dpi; Windows puts a like font
-// where it lacks it.
-HFONT MakeFont(int dpi) {
-  LOGFONTW lf{};
-  lf.lfHeight = -MulDiv(kForm.font_points, dpi, 72);
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfQuality = DEFAULT_QUALITY;
-  lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-  const std::wstring face = Wide(kForm.font_name);
-  wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-  return CreateFontIndirectW(&lf);
-}
-
-// The close button's glyph: a dark red cross, side pixels square.
-HICON MakeCloseGlyph(int side) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP color = CreateCompatibleBitmap(screen, side, side);
-  HBITMAP mask = CreateBitmap(side, side, 1, 1, nullptr);
-  const int inset = side / 6;
-  const int width = std::max(1, side / 6);
-  auto draw_cross = [&](HBITMAP target, COLORREF background, COLORREF ink) {
-    const HGDIOBJ old_bitmap = SelectObject(dc, target);
-    RECT all{0, 0, side, side};
-    HBRUSH brush = CreateSolidBrush(background);
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    HPEN pen = CreatePen(PS_SOLID, width, ink);
-    const HGDIOBJ old_pen = SelectObject(dc, pen);
-    MoveToEx(dc, inset, inset, nullptr);
-    LineTo(dc, side - inset, side - inset);
-    MoveToEx(dc, side - inset - 1, inset, nullptr);
-    LineTo(dc, inset - 1, side - inset);
-    SelectObject(dc, old_pen);
-    DeleteObject(pen);
-    SelectObject(dc, old_bitmap);
-  };
-  draw_cross(color, RGB(0, 0, 0), RGB(0x80, 0, 0));
-  draw_cross(mask, RGB(255, 255, 255), RGB(0, 0, 0));  // black: the glyph's pixels
-  ICONINFO info{TRUE, 0, 0, mask, color};
-  HICON icon = CreateIconIndirect(&info);
-  DeleteObject(color);
-  DeleteObject(mask);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return icon;
-}
-
-void SetFontOf(HWND hwnd, HFONT font) {
-  if (hwnd) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+void SetPlace(HWND hwnd, const Place& p, int dpi) {
+  SetWindowPos(hwnd, nullptr, Scaled(p.left, dpi), Scaled(p.top, dpi), Scaled(p.width, dpi),
+               Scaled(p.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
 
+char UserDecimalSep() {
+  wchar_t mark[8] = {};
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, mark,
+                      static_cast<int>(std::size(mark))) <= 0) {
+    return '.';
+  }
+  return DecimalSepOf(os::win32::Utf8(mark));
+}
+
+TmaindizForm::TmaindizForm(HINSTANCE instance, RunCatalogue& run, const std::wstring& program_path)
+    : instance_(instance),
+      form_(run, *this, Narrow(program_path)),
+      SpinEdit1(kForm.ChooserControl(Chooser::kSlot)),
+      grup_SE(kForm.ChooserControl(Chooser::kGroup)) {}
+
+TmaindizForm::~TmaindizForm() {
+  if (hwnd_) DestroyWindow(hwnd_);
+  for (HICON icon : {glyph_, icon_big_, icon_small_}) {
+    if (icon) DestroyIcon(icon);
+  }
+  if (font_) DeleteObject(font_);
+  if (report_keys_) DestroyAcceleratorTable(report_keys_);
+}
+
+HWND TmaindizForm::Create(int show) {
+  static const bool registered = [this] {
+    INITCOMMONCONTROLSEX init{sizeof init, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&init);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance_;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kClassName;
+    wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(kIconResource));
+    return RegisterClassExW(&wc) != 0;
+  }();
+  if (!registered) return nullptr;
+  std::vector<ACCEL> keys;
+  for (const ReportMenuEntry& entry : kReportMenu) {
+    if (entry.ctrl_key == 0) continue;
+    keys.push_back({FVIRTKEY | FCONTROL, static_cast<WORD>(entry.ctrl_key),
+                    static_cast<WORD>(ReportCommandId(entry.action))});
+  }
+  report_keys_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+  const Place outer = kForm.outer;
+  CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, Wide(kForm.caption).c_str(), WS_OVERLAPPEDWINDOW,
+                  outer.left, outer.top, outer.width, outer.height, nullptr, nullptr, instance_,
+                  this);
+  if (!hwnd_) return nullptr;
+  const int dpi = static_cast<int>(GetDpiForWindow(hwnd_));
+  Layout(dpi > 0 ? dpi : 96);
+  SetWindowPos(hwnd_, nullptr, 0, 0, Scaled(outer.width, dpi_), Scaled(outer.height, dpi_),
+               SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  ShowWindow(hwnd_, show);
+  UpdateWindow(hwnd_);
+  SetFocus(Memo1);
+  // Once, right after the first showing, whether or not the window manager
+  // hands the window the focus.
+  PostMessageW(hwnd_, kActivateMessage, 0, 0);
+  return hwnd_;
+}
+
+bool TmaindizForm::TakeKeys(MSG& msg) {
+  if (!hwnd_) return false;
+  if (TranslateAcceleratorW(hwnd_, report_keys_, &msg)) return true;
+  return IsDialogMessageW(hwnd_, &msg) != 0;
+}
+
 // The report memo keeps Enter but gives Tab to the dialog navigation, so that
-// Tab leaves it as it leaves every other control; its context menu is the window's.
+// Tab leaves it as it leaves every other control; its context menu is the report's.
 LRESULT CALLBACK TmaindizForm::MemoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
                                         DWORD_PTR form) {
   switch (msg) {
@@ -107,63 +123,6 @@ LRESULT CALLBACK TmaindizForm::MemoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
   return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
-char UserDecimalSep() {
-  wchar_t mark[8] = {};
-  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, mark,
-                      static_cast<int>(std::size(mark))) <= 0) {
-    return '.';
-  }
-  return DecimalSepOf(os::win32::Utf8(mark));
-}
-
-TmaindizForm::TmaindizForm(HINSTANCE instance, std::wstring program_path, Calculator& calc)
-    : instance_(instance),
-      program_path_(std::move(program_path)),
-      calc_(calc),
-      SpinEdit1(DesignOf(Control::SpinEdit1).minimum, DesignOf(Control::SpinEdit1).maximum),
-      grup_SE(DesignOf(Control::grup_SE).minimum, DesignOf(Control::grup_SE).maximum) {}
-
-TmaindizForm::~TmaindizForm() {
-  if (hwnd_) DestroyWindow(hwnd_);
-  for (HICON icon : {glyph_, icon_big_, icon_small_}) {
-    if (icon) DestroyIcon(icon);
-  }
-  if (font_) DeleteObject(font_);
-}
-
-HWND TmaindizForm::Create(int show) {
-  static const bool registered = [this] {
-    INITCOMMONCONTROLSEX init{sizeof init, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
-    InitCommonControlsEx(&init);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = instance_;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kClassName;
-    wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(kIconResource));
-    return RegisterClassExW(&wc) != 0;
-  }();
-  if (!registered) return nullptr;
-  const Place outer = kForm.outer;
-  CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, Wide(kForm.caption).c_str(), WS_OVERLAPPEDWINDOW,
-                  outer.left, outer.top, outer.width, outer.height, nullptr, nullptr, instance_,
-                  this);
-  if (!hwnd_) return nullptr;
-  const int dpi = static_cast<int>(GetDpiForWindow(hwnd_));
-  Layout(dpi > 0 ? dpi : 96);
-  SetWindowPos(hwnd_, nullptr, 0, 0, MulDiv(outer.width, dpi_, 96), MulDiv(outer.height, dpi_, 96),
-               SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
-  ShowWindow(hwnd_, show);
-  UpdateWindow(hwnd_);
-  SetFocus(Memo1);
-  // Once, right after the first showing, whether or not the window manager
-  // hands the window the focus.
-  PostMessageW(hwnd_, kActivateMessage, 0, 0);
-  return hwnd_;
-}
-
 LRESULT CALLBACK TmaindizForm::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* self = reinterpret_cast<TmaindizForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (msg == WM_NCCREATE) {
@@ -178,12 +137,15 @@ LRESULT CALLBACK TmaindizForm::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
 LRESULT TmaindizForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
-      CreateControls();
+      // In the design's order, which is its tab order (Label3, no tab stop,
+      // right before grup_SE, which it names).
+      for (const FormControl& c : kForm.controls) Build(c);
+      ready_ = true;
       return 0;
     case kActivateMessage:
       if (!activated_) {
         activated_ = true;
-        Guarded(&TmaindizForm::FormActivate);
+        form_.Run(Handler::kFormActivate);
       }
       return 0;
     case WM_COMMAND:
@@ -191,17 +153,14 @@ LRESULT TmaindizForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lp);
-      if (header->code == UDN_DELTAPOS) {
-        const auto* change = reinterpret_cast<const NMUPDOWN*>(lp);
-        const int delta = change->iDelta;  // > 0: the up arrow (the range ascends)
-        if (header->idFrom == static_cast<UINT_PTR>(UpDownId(Control::SpinEdit1))) {
-          SpinEdit1.OnDeltaPos(delta);
-        } else if (header->idFrom == static_cast<UINT_PTR>(UpDownId(Control::grup_SE))) {
-          grup_SE.OnDeltaPos(delta);
+      if (header->code != UDN_DELTAPOS) break;
+      const int delta = reinterpret_cast<const NMUPDOWN*>(lp)->iDelta;  // > 0: the up arrow
+      for (Chooser chooser : {Chooser::kSlot, Chooser::kGroup}) {
+        if (header->idFrom == static_cast<UINT_PTR>(UpDownId(chooser))) {
+          Spin(chooser).OnDeltaPos(delta);
         }
-        return TRUE;  // the control's own position stays; the text is ours
       }
-      break;
+      return TRUE;  // the control's own position stays; the text is ours
     }
     case WM_SETTINGCHANGE:
       if (lp && lstrcmpiW(reinterpret_cast<const wchar_t*>(lp), L"intl") == 0) {
@@ -242,101 +201,49 @@ LRESULT TmaindizForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
-void TmaindizForm::CreateControls() {
-  // In the design's order, which is its tab order (Label3, no tab stop,
-  // between two that are); each caption right before its edit, so that a
-  // screen reader names the edit by it.
-  const DWORD child = WS_CHILD | WS_VISIBLE;
-  for (std::size_t i = 0; i < kForm.controls.size(); ++i) {
-    const FormControl& design = kForm.controls[i];
-    const auto control = static_cast<Control>(i);
-    const int id = ControlId(control);
-    const std::wstring text = Wide(design.text);
-    auto make = [&](const wchar_t* window_class, DWORD style, DWORD ex_style = 0) {
-      return CreateWindowExW(ex_style, window_class, text.c_str(), child | style, 0, 0, 0, 0, hwnd_,
-                             IdOf(control), instance_, nullptr);
-    };
-    const DWORD tab_stop = design.tab_order == kNoTabStop ? 0 : WS_TABSTOP;
-    const DWORD wraps = design.wraps ? BS_MULTILINE : 0;
-    switch (design.kind) {
-      case ControlKind::kMemo:
-        Memo1 = make(L"EDIT", tab_stop | ES_MULTILINE | ES_WANTRETURN, WS_EX_CLIENTEDGE);
-        SetWindowSubclass(Memo1, MemoProc, 1, reinterpret_cast<DWORD_PTR>(this));
-        break;
-      case ControlKind::kCloseButton:
-        BitBtn1 = make(L"BUTTON", tab_stop | BS_PUSHBUTTON);
-        break;
-      case ControlKind::kButton:
-        (control == Control::Button2 ? Button2 : Button1) =
-            make(L"BUTTON", tab_stop | BS_PUSHBUTTON | wraps);
-        break;
-      case ControlKind::kLabeledEdit:
-        Edit(control)->Create(hwnd_, id, text.c_str());
-        break;
-      case ControlKind::kSpinEdit:
-        (control == Control::SpinEdit1 ? SpinEdit1 : grup_SE)
-            .Create(hwnd_, id, UpDownId(control), text.c_str());
-        break;
-      case ControlKind::kStaticText:
-        Label3 = make(L"STATIC", SS_LEFT | SS_NOPREFIX);
-        break;
-    }
-  }
-  ready_ = true;
-}
-
-LabeledEdit* TmaindizForm::Edit(Control c) {
-  switch (c) {
-    case Control::nn_LabeledEdit:
-      return &nn_LabeledEdit;
-    case Control::kvt_LabeledEdit:
-      return &kvt_LabeledEdit;
-    case Control::dd_LabeledEdit:
-      return &dd_LabeledEdit;
-    case Control::ss_LabeledEdit:
-      return &ss_LabeledEdit;
-    case Control::mat_LabeledEdit:
-      return &mat_LabeledEdit;
-    case Control::pol_LabeledEdit:
-      return &pol_LabeledEdit;
-    case Control::nazv_LabeledEdit:
-      return &nazv_LabeledEdit;
-    default:
-      return nullptr;
+void TmaindizForm::Build(const FormControl& c) {
+  const int id = ControlId(c);
+  const std::wstring text = Wide(c.text);
+  const DWORD tab_stop = c.tab_order == kNoTabStop ? 0 : WS_TABSTOP;
+  auto make = [&](const wchar_t* window_class, DWORD style, DWORD ex_style = 0) {
+    return CreateWindowExW(ex_style, window_class, text.c_str(),
+                           WS_CHILD | WS_VISIBLE | tab_stop | style, 0, 0, 0, 0, hwnd_,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+  };
+  switch (c.kind) {
+    case ControlKind::kMemo:
+      Memo1 = make(L"EDIT", ES_MULTILINE | ES_WANTRETURN, WS_EX_CLIENTEDGE);
+      SetWindowSubclass(Memo1, MemoProc, 1, reinterpret_cast<DWORD_PTR>(this));
+      return;
+    case ControlKind::kCloseButton:
+      BitBtn1 = make(L"BUTTON", BS_PUSHBUTTON);
+      return;
+    case ControlKind::kButton:
+      make(L"BUTTON", BS_PUSHBUTTON | (c.wraps ? BS_MULTILINE : 0));
+      return;
+    case ControlKind::kLabeledEdit:
+      edits_[*c.field].Create(hwnd_, c, id);
+      return;
+    case ControlKind::kSpinEdit:
+      Spin(*c.chooser).Create(hwnd_, id, UpDownId(*c.chooser), text.c_str());
+      return;
+    case ControlKind::kStaticText:
+      Label3 = make(L"STATIC", SS_LEFT | SS_NOPREFIX);
+      return;
   }
 }
 
 void TmaindizForm::Layout(int dpi) {
   dpi_ = dpi;
   const HFONT old_font = font_;
-  font_ = MakeFont(dpi);
-  for (HWND hwnd : {Memo1,
-                    BitBtn1,
-                    nn_LabeledEdit.label(),
-                    nn_LabeledEdit.edit(),
-                    kvt_LabeledEdit.label(),
-                    kvt_LabeledEdit.edit(),
-                    dd_LabeledEdit.label(),
-                    dd_LabeledEdit.edit(),
-                    ss_LabeledEdit.label(),
-                    ss_LabeledEdit.edit(),
-                    mat_LabeledEdit.label(),
-                    mat_LabeledEdit.edit(),
-                    pol_LabeledEdit.label(),
-                    pol_LabeledEdit.edit(),
-                    Button2,
-                    SpinEdit1.edit(),
-                    nazv_LabeledEdit.label(),
-                    nazv_LabeledEdit.edit(),
-                    Label3,
-                    grup_SE.edit(),
-                    Button1}) {
-    SetFontOf(hwnd, font_);
+  font_ = MakeFormFont(dpi);
+  for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
   if (old_font) DeleteObject(old_font);
 
   const HICON old_glyph = glyph_;
-  glyph_ = MakeCloseGlyph(MulDiv(12, dpi, 96));
+  glyph_ = MakeCloseGlyph(Scaled(12, dpi));
   SendMessageW(BitBtn1, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph_));
   if (old_glyph) DestroyIcon(old_glyph);
 
@@ -353,135 +260,77 @@ void TmaindizForm::Layout(int dpi) {
   SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_big_));
   SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_small_));
 
-  // The client width the design assumes, for the captions that wrap.
-  const int client_width = MulDiv(kForm.UsualClientArea().width, dpi, 96);
-  auto scaled = [dpi](int v) { return MulDiv(v, dpi, 96); };
-  for (std::size_t i = 0; i < kForm.controls.size(); ++i) {
-    const Place p = kForm.controls[i].place;
-    const auto control = static_cast<Control>(i);
-    switch (kForm.controls[i].kind) {
-      case ControlKind::kLabeledEdit: {
-        const Place label = kForm.LabelPlace(kForm.controls[i]);
-        Edit(control)->Place(font_, p.left, p.top, p.width, p.height, label.height,
-                             p.top - label.bottom(), client_width, dpi);
+  // The client width the design assumes, for the labels that wrap.
+  const int client_width = Scaled(kForm.UsualClientArea().width, dpi);
+  for (const FormControl& c : kForm.controls) {
+    switch (c.kind) {
+      case ControlKind::kLabeledEdit:
+        edits_.at(*c.field).Place(font_, c, client_width, dpi);
         break;
-      }
       case ControlKind::kSpinEdit:
-        (control == Control::SpinEdit1 ? SpinEdit1 : grup_SE)
-            .Place(scaled(p.left), scaled(p.top), scaled(p.width), scaled(p.height));
+        Spin(*c.chooser)
+            .Place(Scaled(c.place.left, dpi), Scaled(c.place.top, dpi), Scaled(c.place.width, dpi),
+                   Scaled(c.place.height, dpi));
         break;
       default:
-        SetWindowPos(GetDlgItem(hwnd_, ControlId(control)), nullptr, scaled(p.left), scaled(p.top),
-                     scaled(p.width), scaled(p.height), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetPlace(GetDlgItem(hwnd_, ControlId(c)), c.place, dpi);
     }
   }
   FitLabel3();
 }
 
 void TmaindizForm::OnCommand(int id, int code) {
-  auto is = [id](Control c) { return id == ControlId(c); };
-  if (id == kCopyReportCommand) {
-    CopyReport();
-    return;
+  for (const ReportMenuEntry& entry : kReportMenu) {
+    if (id == ReportCommandId(entry.action)) return Take(entry.action);
   }
-  if (id == kSaveReportCommand) {
-    SaveReport();
-    return;
-  }
-  if (code == BN_CLICKED) {
-    if (is(Control::BitBtn1)) {
+  const FormControl* c = DesignRowOf(id);
+  if (!c) return;
+  if (code == BN_CLICKED &&
+      (c->kind == ControlKind::kButton || c->kind == ControlKind::kCloseButton)) {
+    if (c->handler == Handler::kClose) {
       SendMessageW(hwnd_, WM_CLOSE, 0, 0);
-    } else if (is(Control::Button2)) {
-      Guarded(&TmaindizForm::Button2Click);
-    } else if (is(Control::Button1)) {
-      Guarded(&TmaindizForm::Button1Click);
+    } else {
+      form_.Run(c->handler);
     }
-    return;
-  }
-  if (code != EN_CHANGE) return;
-  if (is(Control::SpinEdit1)) {
-    Guarded(&TmaindizForm::SpinEdit1Change);
-  } else if (is(Control::grup_SE)) {
-    Guarded(&TmaindizForm::grup_SEChange);
-  } else {
-    const int index = id - kFirstControlId;
-    if (index >= 0 && index < static_cast<int>(kForm.controls.size())) {
-      if (LabeledEdit* e = Edit(static_cast<Control>(index))) e->OnChange();
-    }
+  } else if (code == EN_CHANGE && c->chooser) {
+    form_.Run(c->handler);
+  } else if (code == EN_CHANGE && c->field) {
+    edits_.at(*c->field).OnChange();
   }
 }
 
-void TmaindizForm::Guarded(void (TmaindizForm::*handler)()) {
-  std::string message;
-  try {
-    (this->*handler)();
-    return;
-  } catch (const std::exception& e) {
-    message = ErrorMessage(e);
-  }
-  ShowError(message);
+std::string TmaindizForm::EditText(EditField field) const {
+  return edits_.at(field).Text();
 }
 
-void TmaindizForm::ShowError(const std::string& message) {
-  const std::wstring caption = os::win32::Utf16(ApplicationTitle(os::win32::Utf8(program_path_)));
-  const std::wstring text = Wide(MessageBoxText(message));
-  MessageBoxW(hwnd_, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+std::string TmaindizForm::ChooserText(Chooser chooser) const {
+  return Spin(chooser).Text();
 }
 
-EditTexts TmaindizForm::Edits() const {
-  EditTexts e;
-  e.nazv = nazv_LabeledEdit.Text();
-  e.obor0 = nn_LabeledEdit.Text();
-  e.moch0 = kvt_LabeledEdit.Text();
-  e.DD = dd_LabeledEdit.Text();
-  e.SS = ss_LabeledEdit.Text();
-  e.mat = mat_LabeledEdit.Text();
-  e.bb = pol_LabeledEdit.Text();
-  return e;
+void TmaindizForm::SetEditText(EditField field, const std::string& text) {
+  edits_.at(field).SetText(text);
 }
 
-ChooserTexts TmaindizForm::Choosers() const {
-  return {SpinEdit1.Text(), grup_SE.Text()};
-}
-
-void TmaindizForm::FormActivate() {
-  SpinEdit1.SetMaximum(SAM40);
-  ShowReport(calc_.Activate(Choosers(), DecimalSep()));
-}
-
-void TmaindizForm::SpinEdit1Change() {
-  ShowReport(calc_.ChooseSlot(Choosers(), DecimalSep()));
-}
-
-void TmaindizForm::Button2Click() {
-  ShowReport(calc_.Store(Edits(), Choosers(), DecimalSep()));
-}
-
-void TmaindizForm::grup_SEChange() {
-  ShowReport(calc_.ApplyGroup(Edits(), Choosers(), DecimalSep()));
-}
-
-void TmaindizForm::Button1Click() {
-  grup_SEChange();
-}
-
-void TmaindizForm::ShowReport(const std::optional<Report>& report) {
-  if (!report) return;
+void TmaindizForm::SetReportLines(const std::array<std::string, kReportLines>& lines) {
   std::string memo;
-  for (const std::string& line : report->lines) {
+  for (const std::string& line : lines) {
     if (!memo.empty()) memo += "\r\n";
     memo += line;
   }
   SetControlText(Memo1, memo);
-  SetControlText(Label3, report->lines.front());
+}
+
+void TmaindizForm::SetGroupText(const std::string& text) {
+  SetControlText(Label3, text);
   FitLabel3();
-  nazv_LabeledEdit.SetText(report->nazv);
-  nn_LabeledEdit.SetText(report->obor0);
-  kvt_LabeledEdit.SetText(report->moch0);
-  dd_LabeledEdit.SetText(report->DD);
-  ss_LabeledEdit.SetText(report->SS);
-  mat_LabeledEdit.SetText(report->mat);
-  pol_LabeledEdit.SetText(report->bb);
+}
+
+void TmaindizForm::SetChooserMaximum(Chooser chooser, int maximum) {
+  Spin(chooser).SetMaximum(maximum);
+}
+
+void TmaindizForm::ShowErrorBox(const std::string& caption, const std::string& text) {
+  MessageBoxW(hwnd_, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONERROR);
 }
 
 void TmaindizForm::ReportMenu(int x, int y) {
@@ -489,8 +338,8 @@ void TmaindizForm::ReportMenu(int x, int y) {
   if (x == -1 && y == -1) {
     RECT r{};
     GetWindowRect(Memo1, &r);
-    x = r.left + MulDiv(8, dpi_, 96);
-    y = r.top + MulDiv(8, dpi_, 96);
+    x = r.left + Scaled(8, dpi_);
+    y = r.top + Scaled(8, dpi_);
   }
   DWORD start = 0, end = 0;
   SendMessageW(Memo1, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -498,50 +347,37 @@ void TmaindizForm::ReportMenu(int x, int y) {
   AppendMenuW(menu, MF_STRING | (start == end ? MF_GRAYED : 0), kCopy, L"Копировать");
   AppendMenuW(menu, MF_STRING, kSelectAll, L"Выделить все");
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kCopyReportCommand, L"Копировать отчет");
-  AppendMenuW(menu, MF_STRING, kSaveReportCommand, L"Сохранить отчет…");
+  for (const ReportMenuEntry& entry : kReportMenu) {
+    std::wstring text = Wide(entry.text);
+    if (entry.ctrl_key) text += std::wstring(L"\tCtrl+") + static_cast<wchar_t>(entry.ctrl_key);
+    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(ReportCommandId(entry.action)),
+                text.c_str());
+  }
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, hwnd_, nullptr));
   DestroyMenu(menu);
   if (chosen == kCopy) SendMessageW(Memo1, WM_COPY, 0, 0);
   if (chosen == kSelectAll) SendMessageW(Memo1, EM_SETSEL, 0, -1);
-  if (chosen == kCopyReportCommand || chosen == kSaveReportCommand) OnCommand(chosen, 0);
+  if (chosen > kSelectAll) OnCommand(static_cast<int>(chosen), 0);
 }
 
-void TmaindizForm::CopyReport() {
-  const std::wstring text = ControlTextW(Memo1);
-  if (!OpenClipboard(hwnd_)) return;
-  EmptyClipboard();
-  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-    GlobalUnlock(memory);
-    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+void TmaindizForm::Take(ReportAction action) {
+  const std::optional<Report>& shown = form_.shown();
+  if (!shown) return;
+  const ReportSheet sheet = SheetOf(*shown, kForm.caption, kCatalogueFileName, LocalNow());
+  switch (action) {
+    case ReportAction::kCopy:
+      PutOnClipboard(hwnd_, sheet);
+      return;
+    case ReportAction::kSave:
+      if (const auto failure = AskAndSave(hwnd_, sheet)) form_.ShowError(ReportNotSaved(*failure));
+      return;
+    case ReportAction::kPrint:
+      if (const auto failure = AskAndPrint(hwnd_, sheet)) {
+        form_.ShowError(ReportNotPrinted(*failure));
+      }
+      return;
   }
-  CloseClipboard();
-}
-
-void TmaindizForm::SaveReport() {
-  wchar_t path[MAX_PATH] = L"report.txt";
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = hwnd_;
-  dialog.lpstrFilter = L"Text (*.txt)\0*.txt\0All files\0*.*\0";
-  dialog.lpstrFile = path;
-  dialog.nMaxFile = MAX_PATH;
-  dialog.lpstrDefExt = L"txt";
-  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&dialog)) return;
-  const std::string text = os::win32::Utf8(ControlTextW(Memo1)) + "\r\n";
-  const std::string_view chunks[] = {text};
-  std::string message;
-  try {
-    os::ReplaceFile(os::win32::Utf8(path), chunks);
-    return;
-  } catch (const std::exception& e) {
-    message = ErrorMessage(e);
-  }
-  ShowError(message);
 }
 
 // Label3 takes the size of its text.
@@ -553,7 +389,7 @@ void TmaindizForm::FitLabel3() {
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(dc, old);
   ReleaseDC(Label3, dc);
-  const int height = MulDiv(DesignOf(Control::Label3).place.height, dpi_, 96);
+  const int height = Scaled(DesignRowOf(GetDlgCtrlID(Label3))->place.height, dpi_);
   SetWindowPos(Label3, nullptr, 0, 0, size.cx, std::max<int>(size.cy, height),
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   // Drawn whole again: the text was drawn at the old size when it was set.

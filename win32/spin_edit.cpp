@@ -35,10 +35,6 @@ std::string SpinEdit::Text() const {
   return ControlText(edit_);
 }
 
-int SpinEdit::Value() const {
-  return SpinValue(Text(), minimum_);
-}
-
 void SpinEdit::Step(int delta) {
   ReplaceText(SpinStep(Text(), delta, minimum_, maximum_));
 }

@@ -1,27 +1,30 @@
 // SpinEdit: an integer field with up and down buttons, made of a Win32 edit
 // and a Common Controls up-down control that is its buddy. Its behaviour is
-// the spin-edit rules of report/spin_rules.h: the value of the text, the step
-// of the buttons and of the Up and Down keys, the characters it takes (the
-// others beep), the correction on leaving the field. Every change of the text
-// reaches the parent as EN_CHANGE from the edit's id, the window's change event;
-// a step that would set the text it already holds sets nothing.
+// the spin-edit rules of handlers/spin_rules.h: the value of the text, the
+// step of the buttons and of the Up and Down keys, the characters it takes
+// (the others beep), the correction on leaving the field. Every change of the
+// text reaches the parent as EN_CHANGE from the edit's id, the window's change
+// event; a step that would set the text it already holds sets nothing.
 //
-//   SpinEdit slot(1, 40);
-//   slot.Create(parent, ControlId(Control::SpinEdit1), UpDownId(Control::SpinEdit1), L"1");
-//   slot.SetMaximum(90);          // no event, the text stays
+//   const FormControl& slot = kMaindizForm.ChooserControl(Chooser::kSlot);
+//   SpinEdit spin(slot);                       // 1..40, as the design creates it
+//   spin.Create(parent, ControlId(slot), UpDownId(Chooser::kSlot), L"1");
+//   spin.SetMaximum(90);                       // no event, the text stays
 //   // Up arrow on "90": the text stays "90", no EN_CHANGE
-//   slot.Value() == 90
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "handlers/form_design.h"
+
 namespace diz::win32 {
 
 class SpinEdit {
  public:
-  SpinEdit(int minimum, int maximum) : minimum_(minimum), maximum_(maximum) {}
+  explicit SpinEdit(const FormControl& design)
+      : minimum_(design.minimum), maximum_(design.maximum) {}
   SpinEdit(const SpinEdit&) = delete;
   SpinEdit& operator=(const SpinEdit&) = delete;
 
@@ -30,7 +33,6 @@ class SpinEdit {
   // Places the field, buttons included, in the parent's client area.
   void Place(int left, int top, int width, int height);
 
-  int Value() const;
   void SetMaximum(int maximum) { maximum_ = maximum; }
   // Steps the text by delta (+1 or -1), as the buttons and arrow keys do.
   void Step(int delta);

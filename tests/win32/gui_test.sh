@@ -5,10 +5,10 @@
 # the frames and hands out the focus), on an X display of its own (Xvfb).
 # Works in CI: as root, with no display and no standard input.
 #
-# Before, it makes the replay's files: the steps STEPS taken by the Qt window
-# (NATIVE_BUILD/tests/qt/window_replay) when that build is there, else by the
-# shared handlers alone (REPLAY_REFERENCE, under Wine); it says which. With
-# SETUP, the installer's test runs too.
+# Before, it makes the reference's results of the operator's cases STEPS:
+# the Qt window's (NATIVE_BUILD/tests/qt/window_replay) when that build is
+# there, else the shared handlers' alone (REPLAY_REFERENCE, under Wine); it
+# says which. With SETUP, the installer's test runs too.
 set -eu
 prefix="$1" tests="$2" reference="$3" steps="$4" native="${5:-}" setup="${6:-}"
 work="$(mktemp -d)"
@@ -45,20 +45,30 @@ wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1800x1100 /f \
 wineserver -k 2>/dev/null || true
 wineserver -w
 
-mkdir -p "$work/replay"
-cp "$steps" "$work/replay/steps.txt"
+# The operator's cases (STEPS, tests/replay/cases.txt): the reference's
+# results first, by the Qt window (NATIVE_BUILD/tests/qt/window_replay CASES
+# OUT) where that build takes the cases, else by the shared handlers alone
+# (REPLAY_REFERENCE, under Wine); then the Win32 window's and the rest of its
+# tests (replay_window.sh), under a print queue of the test's own.
+here="$(cd "$(dirname "$0")" && pwd)"
+mkdir -p "$work/reference"
 if [ -n "$native" ] && [ -x "$native/tests/qt/window_replay" ]; then
-  echo "replay: compared with the Qt window's files ($native/tests/qt/window_replay)"
-  (cd "$work/replay" && QT_QPA_PLATFORM=offscreen LC_ALL=C DISPLAY= \
-    "$native/tests/qt/window_replay" <steps.txt >boxes.txt)
+  (cd "$work" && QT_QPA_PLATFORM=offscreen LC_ALL=C DISPLAY= \
+    "$native/tests/qt/window_replay" "$steps" "$work/reference" </dev/null >"$work/qt.log" 2>&1) ||
+    cat "$work/qt.log"
+fi
+if [ -n "$(ls -A "$work/reference")" ]; then
+  echo "replay: compared with the Qt window's results ($native/tests/qt/window_replay)"
 else
-  echo "replay: compared with the shared handlers' files (replay_reference; no Qt window build)"
-  (cd "$work/replay" && wine "$reference" <steps.txt >boxes.txt)
+  echo "replay: compared with the shared handlers' results (replay_reference; no Qt window build)"
+  wine "$reference" "$(winepath -w "$steps")" "$(winepath -w "$work/reference")" </dev/null
 fi
-DIZ_REPLAY_DIR="$(winepath -w "$work/replay" 2>/dev/null)"
-export DIZ_REPLAY_DIR
-if [ -n "$setup" ]; then
-  DIZ_SETUP="$(winepath -w "$setup" 2>/dev/null)"
-  export DIZ_SETUP
+cups="$here/../print/private_cups.py"
+missing="$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import private_cups
+print(private_cups.missing() or "")' "$(dirname "$cups")" 2>/dev/null || echo "$cups")"
+if [ -z "$missing" ]; then
+  python3 "$cups" run -- sh "$here/replay_window.sh" "$tests" "$steps" "$work/reference" "$setup"
+else
+  echo "printing: not tested, the print queue needs $missing"
+  sh "$here/replay_window.sh" "$tests" "$steps" "$work/reference" "$setup"
 fi
-wine "$tests" </dev/null

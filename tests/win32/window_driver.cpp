@@ -9,15 +9,68 @@
 #include "handlers/form_design.h"
 #include "platform/win32_text.h"
 #include "text/cp1251.h"
+#include "win32/controls.h"
 
 namespace diz::testing_support {
 
 namespace {
 
 using namespace std::chrono_literals;
-using win32::Control;
 
-// WM_GETTEXT, which reaches another process's controls (GetWindowTextW does not).
+std::wstring ClassOf(HWND hwnd) {
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  return name;
+}
+
+struct Search {
+  DWORD pid;
+  const wchar_t* caption;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM param) {
+  auto* s = reinterpret_cast<Search*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != s->pid || !IsWindowVisible(hwnd) || TextOf(hwnd) != s->caption) return TRUE;
+  s->found = hwnd;
+  return FALSE;
+}
+
+// The visible dialogs of a thread.
+std::vector<HWND> DialogsOf(DWORD thread) {
+  std::vector<HWND> dialogs;
+  EnumThreadWindows(
+      thread,
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        if (ClassOf(hwnd) == L"#32770" && IsWindowVisible(hwnd)) {
+          reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&dialogs));
+  return dialogs;
+}
+
+bool OpenClipboardSoon() {
+  for (int i = 0; i < 500; ++i) {
+    if (OpenClipboard(nullptr)) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsMessageBox(HWND dialog) {
+  return GetDlgItem(dialog, 0xFFFF) != nullptr;
+}
+
+std::wstring WindowCaption() {
+  return os::win32::Utf16(Cp1251ToUtf8(kMaindizForm.caption));
+}
+
 std::wstring TextOf(HWND hwnd) {
   DWORD_PTR length = 0;
   if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 10000, &length)) {
@@ -31,38 +84,25 @@ std::wstring TextOf(HWND hwnd) {
   return text;
 }
 
-std::wstring ClassOf(HWND hwnd) {
-  wchar_t name[64] = {};
-  GetClassNameW(hwnd, name, 64);
-  return name;
-}
-
-struct Search {
-  DWORD pid;
-  const wchar_t* caption;  // nullptr: a box of the system's dialog class
-  HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM param) {
-  auto* s = reinterpret_cast<Search*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != s->pid || !IsWindowVisible(hwnd)) return TRUE;
-  const bool match = s->caption ? TextOf(hwnd) == s->caption : ClassOf(hwnd) == L"#32770";
-  if (match) s->found = hwnd;
-  return match ? FALSE : TRUE;
-}
-
-BOOL CALLBACK MatchBox(HWND hwnd, LPARAM param) {
-  if (ClassOf(hwnd) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
-  *reinterpret_cast<HWND*>(param) = hwnd;
-  return FALSE;
-}
-
-}  // namespace
-
-std::wstring WindowCaption() {
-  return os::win32::Utf16(Cp1251ToUtf8(kMaindizForm.caption));
+HWND FindChild(HWND parent, const wchar_t* window_class, const std::optional<std::wstring>& text) {
+  struct Wanted {
+    const wchar_t* window_class;
+    const std::optional<std::wstring>& text;
+    HWND found;
+  } wanted{window_class, text, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto* w = reinterpret_cast<Wanted*>(param);
+        if (lstrcmpiW(ClassOf(child).c_str(), w->window_class) != 0 ||
+            (w->text && TextOf(child) != *w->text)) {
+          return TRUE;
+        }
+        w->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&wanted));
+  return wanted.found;
 }
 
 HWND FindWindowOf(DWORD pid, const wchar_t* caption, std::chrono::milliseconds timeout) {
@@ -76,9 +116,10 @@ HWND FindWindowOf(DWORD pid, const wchar_t* caption, std::chrono::milliseconds t
 }
 
 HWND FindBox(DWORD thread) {
-  HWND box = nullptr;
-  EnumThreadWindows(thread, MatchBox, reinterpret_cast<LPARAM>(&box));
-  return box;
+  for (HWND dialog : DialogsOf(thread)) {
+    if (IsMessageBox(dialog)) return dialog;
+  }
+  return nullptr;
 }
 
 Box ReadBox(HWND box) {
@@ -102,6 +143,10 @@ Box ReadBox(HWND box) {
   return b;
 }
 
+void PressButton(HWND dialog, int id) {
+  SendMessageTimeoutW(GetDlgItem(dialog, id), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 10000, nullptr);
+}
+
 WindowDriver::WindowDriver(const std::string& exe, const std::vector<std::string>& args,
                            const std::string& cwd)
     : child_(exe, args, cwd) {
@@ -119,7 +164,7 @@ WindowDriver::WindowDriver(const std::string& exe, const std::vector<std::string
 
 bool WindowDriver::WaitForReport() {
   const auto end = std::chrono::steady_clock::now() + 30s;
-  while (Text(Control::Memo1) == "Memo1" || Text(Control::Memo1).empty()) {
+  while (Text("Memo1") == "Memo1" || Text("Memo1").empty()) {
     if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(2ms);
   }
@@ -128,16 +173,16 @@ bool WindowDriver::WaitForReport() {
   return true;
 }
 
-HWND WindowDriver::Item(Control c) const {
-  return GetDlgItem(window_, win32::ControlId(c));
+HWND WindowDriver::Item(std::string_view name) const {
+  return GetDlgItem(window_, win32::ControlId(name));
 }
 
-std::string WindowDriver::Text(Control c) const {
-  return os::win32::Utf8(TextOf(Item(c)));
+std::string WindowDriver::Text(std::string_view name) const {
+  return os::win32::Utf8(TextOf(Item(name)));
 }
 
 std::vector<std::string> WindowDriver::Lines() const {
-  const std::string memo = Text(Control::Memo1);
+  const std::string memo = Text("Memo1");
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (;;) {
@@ -164,7 +209,7 @@ std::optional<Box> WindowDriver::Act(const std::function<void()>& send) {
   while (std::chrono::steady_clock::now() < end) {
     if (HWND open = FindBox(thread_)) {
       box = ReadBox(open);
-      SendMessageTimeoutW(GetDlgItem(open, IDOK), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 10000, nullptr);
+      PressButton(open, IDOK);
       break;
     }
     if (done) break;
@@ -174,30 +219,38 @@ std::optional<Box> WindowDriver::Act(const std::function<void()>& send) {
   return box;
 }
 
-std::optional<Box> WindowDriver::Type(Control c, const std::wstring& text) {
-  const HWND edit = Item(c);
-  return Act([this, edit, text] {
-    // The window's input joined for a moment, to give the control the focus
-    // as a click would (and take it from the one before, which may correct itself).
+// The window's input joined for a moment, to give the control the focus as a
+// click would (and take it from the one before, which may correct itself).
+std::optional<Box> WindowDriver::Focus(std::string_view name) {
+  const HWND control = Item(name);
+  return Act([this, control] {
     const DWORD self = GetCurrentThreadId();
     if (AttachThreadInput(self, thread_, TRUE)) {
-      SetFocus(edit);
+      SetFocus(control);
       AttachThreadInput(self, thread_, FALSE);
     }
+  });
+}
+
+std::optional<Box> WindowDriver::Type(std::string_view name, const std::wstring& text) {
+  std::optional<Box> box = Focus(name);
+  const HWND edit = Item(name);
+  std::optional<Box> typed = Act([edit, text] {
     SendMessageW(edit, EM_SETSEL, 0, -1);
     if (text.empty()) SendMessageW(edit, WM_CLEAR, 0, 0);
     for (wchar_t ch : text) SendMessageW(edit, WM_CHAR, ch, 1);
   });
+  return box ? box : typed;
 }
 
-std::optional<Box> WindowDriver::SetText(Control c, const std::wstring& text) {
-  const HWND edit = Item(c);
+std::optional<Box> WindowDriver::SetText(std::string_view name, const std::wstring& text) {
+  const HWND edit = Item(name);
   return Act(
       [edit, text] { SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); });
 }
 
-std::optional<Box> WindowDriver::Paste(Control c, const std::wstring& text) {
-  if (OpenClipboard(nullptr)) {
+std::optional<Box> WindowDriver::Paste(std::string_view name, const std::wstring& text) {
+  if (OpenClipboardSoon()) {
     EmptyClipboard();
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
@@ -207,28 +260,35 @@ std::optional<Box> WindowDriver::Paste(Control c, const std::wstring& text) {
     }
     CloseClipboard();
   }
-  const HWND edit = Item(c);
-  return Act([edit] {
+  std::optional<Box> box = Focus(name);
+  const HWND edit = Item(name);
+  std::optional<Box> pasted = Act([edit] {
     SendMessageW(edit, EM_SETSEL, 0, -1);
     SendMessageW(edit, WM_PASTE, 0, 0);
   });
+  return box ? box : pasted;
 }
 
-std::optional<Box> WindowDriver::Click(Control c) {
-  const HWND button = Item(c);
-  return Act([this, button] {
-    // A click gives the button the focus first, as the mouse does.
-    const DWORD self = GetCurrentThreadId();
-    if (AttachThreadInput(self, thread_, TRUE)) {
-      SetFocus(button);
-      AttachThreadInput(self, thread_, FALSE);
-    }
-    SendMessageW(button, BM_CLICK, 0, 0);
+std::optional<Box> WindowDriver::Click(std::string_view name) {
+  std::optional<Box> box = Focus(name);  // a click gives the button the focus first
+  const HWND button = Item(name);
+  std::optional<Box> clicked = Act([button] { SendMessageW(button, BM_CLICK, 0, 0); });
+  return box ? box : clicked;
+}
+
+std::optional<Box> WindowDriver::Key(std::string_view name, WORD key) {
+  std::optional<Box> box = Focus(name);
+  const HWND control = Item(name);
+  std::optional<Box> pressed = Act([control, key] {
+    SendMessageW(control, WM_KEYDOWN, key, 1);
+    SendMessageW(control, WM_KEYUP, key, 1 | (3u << 30));
   });
+  return box ? box : pressed;
 }
 
-std::optional<Box> WindowDriver::Arrow(Control spin, bool up) {
-  const HWND updown = GetDlgItem(window_, win32::UpDownId(spin));
+std::optional<Box> WindowDriver::Arrow(std::string_view spin, bool up) {
+  const FormControl& design = kMaindizForm.Control(spin);
+  const HWND updown = GetDlgItem(window_, win32::UpDownId(*design.chooser));
   RECT r{};
   GetClientRect(updown, &r);
   const LPARAM at = MAKELPARAM(r.right / 2, up ? r.bottom / 4 : r.bottom * 3 / 4);
@@ -238,15 +298,52 @@ std::optional<Box> WindowDriver::Arrow(Control spin, bool up) {
   });
 }
 
+bool WindowDriver::Press(std::initializer_list<WORD> keys) {
+  // The window, or a menu or dialog of its thread, in front.
+  const auto in_front = [this] {
+    return GetWindowThreadProcessId(GetForegroundWindow(), nullptr) == thread_;
+  };
+  if (!in_front()) SetForegroundWindow(window_);
+  for (int i = 0; i < 500 && !in_front(); ++i) std::this_thread::sleep_for(10ms);
+  if (!in_front()) return false;
+  std::vector<INPUT> inputs;
+  auto add = [&inputs](WORD key, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = flags;
+    inputs.push_back(input);
+  };
+  for (WORD key : keys) add(key, 0);
+  for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) add(*key, KEYEVENTF_KEYUP);
+  return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+HWND WindowDriver::WaitForDialog(const std::function<bool(HWND)>& is) const {
+  const auto end = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < end) {
+    for (HWND dialog : DialogsOf(thread_)) {
+      if (is(dialog)) return dialog;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return nullptr;
+}
+
+void WindowDriver::WaitUntilIdle() const {
+  SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 30000, nullptr);
+}
+
 int WindowDriver::Close(CloseBy how) {
   switch (how) {
     case CloseBy::kButton:
-      Click(Control::BitBtn1);
+      Click("BitBtn1");
       break;
     case CloseBy::kAltC:
       // The access key as the keyboard gives it: a system character in the
       // window's queue, which its dialog navigation turns into the button's click.
-      PostMessageW(Item(Control::Memo1), WM_SYSCHAR, L'c', 1 << 29);
+      PostMessageW(Item("Memo1"), WM_SYSCHAR, L'c', 1 << 29);
       break;
     case CloseBy::kCloseBox:
       PostMessageW(window_, WM_CLOSE, 0, 0);
@@ -256,6 +353,34 @@ int WindowDriver::Close(CloseBy how) {
       break;
   }
   return child_.Wait(30s);
+}
+
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!OpenClipboardSoon()) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const wchar_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+std::string ClipboardHtml() {
+  std::string html;
+  if (!OpenClipboardSoon()) return html;
+  if (HANDLE data = GetClipboardData(RegisterClipboardFormatW(L"HTML Format"))) {
+    html = static_cast<const char*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return html;
+}
+
+void EmptyTheClipboard() {
+  if (!OpenClipboardSoon()) return;
+  EmptyClipboard();
+  CloseClipboard();
 }
 
 }  // namespace diz::testing_support

@@ -1,28 +1,34 @@
-// Works diz.exe's window from another Windows program as an operator would,
-// through window messages only: it finds the window of a started program by
-// its caption, sets and types the texts of edits, clicks buttons, presses the
-// up-down arrows, reads the report and the edits with WM_GETTEXT, and finds,
-// reads and answers the error box that a step opens.
+// Works diz.exe's window from another Windows program as an operator would:
+// it finds the window of a started program by its caption, finds a control by
+// its name in the design (win32/controls.h), sets and types the texts of
+// edits, pastes, clicks buttons, presses keys, reads the report and the edits
+// with WM_GETTEXT, and finds, reads and answers the boxes and dialogs that a
+// step opens. Keys that the window's keyboard handling must see as the
+// keyboard's (Ctrl+S, the menu key) go through SendInput to the window made
+// the foreground one.
 //
 //   WindowDriver w(DIZ_EXE, {}, dir.path().string());
 //   w.WaitForReport();
-//   w.Type(Control::SpinEdit1, L"6");
-//   std::optional<Box> box = w.Click(Control::Button1);   // nullopt: no box came
-//   w.Line(16) == "постоянная времени судна 200"           // UTF-8
-//   w.Close(CloseBy::kButton) == 0                         // the exit code
+//   w.Type("SpinEdit1", L"6");
+//   std::optional<Box> box = w.Click("Button1");   // nullopt: no box came
+//   w.Line(16) == "постоянная времени судна 200"    // UTF-8
+//   w.Press({VK_CONTROL, 'S'});                     // the save dialog opens
+//   HWND dialog = w.WaitForDialog([](HWND d) { return TextOf(d) == L"Сохранить отчет"; });
+//   w.Close(CloseBy::kButton) == 0                  // the exit code
 #pragma once
 
 #include <windows.h>
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/child_process.h"
-#include "win32/controls.h"
 
 namespace diz::testing_support {
 
@@ -49,6 +55,7 @@ class WindowDriver {
 
   ChildProcess& process() { return child_; }
   HWND window() const { return window_; }
+  DWORD thread() const { return thread_; }
   // False, with the reason in failure(), when no window came within the time.
   bool found() const { return window_ != nullptr; }
   const std::string& failure() const { return failure_; }
@@ -58,22 +65,40 @@ class WindowDriver {
   // The time from the program's start to its first report, once WaitForReport saw it.
   std::chrono::milliseconds report_after() const { return report_after_; }
 
-  HWND Item(win32::Control c) const;
-  std::string Text(win32::Control c) const;  // UTF-8
+  // A control by its name in the design ("grup_SE"; a labelled edit's edit).
+  HWND Item(std::string_view name) const;
+  std::string Text(std::string_view name) const;  // UTF-8
   // Report line n (1..19), UTF-8; "" where there is none.
   std::string Line(int n) const;
   std::vector<std::string> Lines() const;
 
   // Each step returns the box it opened, answered with OK, or nullopt.
+  // The focus on the control, as a click on it gives it (the control that
+  // loses it may correct itself).
+  std::optional<Box> Focus(std::string_view name);
   // Focus on the control, all its text selected and replaced by typed characters.
-  std::optional<Box> Type(win32::Control c, const std::wstring& text);
+  std::optional<Box> Type(std::string_view name, const std::wstring& text);
   // The text set at once (WM_SETTEXT), as a program or a drop sets it.
-  std::optional<Box> SetText(win32::Control c, const std::wstring& text);
-  // The text put on the clipboard and pasted (WM_PASTE) over the selection.
-  std::optional<Box> Paste(win32::Control c, const std::wstring& text);
-  std::optional<Box> Click(win32::Control c);
+  std::optional<Box> SetText(std::string_view name, const std::wstring& text);
+  // Focus on the control, the text put on the clipboard and pasted over all it holds.
+  std::optional<Box> Paste(std::string_view name, const std::wstring& text);
+  std::optional<Box> Click(std::string_view name);
+  // Focus on the control, then a key pressed there (VK_UP, VK_DOWN).
+  std::optional<Box> Key(std::string_view name, WORD key);
   // The up or down arrow of a spin edit's up-down control, by the mouse.
-  std::optional<Box> Arrow(win32::Control spin, bool up);
+  std::optional<Box> Arrow(std::string_view spin, bool up);
+
+  // The window made the foreground one, then the keys pressed in order and
+  // released in the reverse order, as the keyboard gives them to the control
+  // with the focus: Press({VK_CONTROL, 'P'}) is Ctrl+P. False when the window
+  // did not come to the foreground.
+  bool Press(std::initializer_list<WORD> keys);
+
+  // A dialog of the window's thread (a box, the save or print dialog) for
+  // which is(dialog) holds, once it is shown; nullptr after 30 s.
+  HWND WaitForDialog(const std::function<bool(HWND)>& is) const;
+  // Waits until the window's thread has handled what was sent to it before.
+  void WaitUntilIdle() const;
 
   // Closes the window and gives the program's exit code (-1 when it still runs after 30 s).
   int Close(CloseBy how);
@@ -95,11 +120,28 @@ class WindowDriver {
 // The window's caption as the design gives it, in UTF-16.
 std::wstring WindowCaption();
 
-// The box open on a thread, if any: a dialog of the system's kind.
+// A window's text through WM_GETTEXT, which reaches another process's controls.
+std::wstring TextOf(HWND hwnd);
+// A window's first descendant of that window class (whose text is text, when
+// given); nullptr when none.
+HWND FindChild(HWND parent, const wchar_t* window_class,
+               const std::optional<std::wstring>& text = std::nullopt);
+// Whether a dialog is a message box (it has a message text).
+bool IsMessageBox(HWND dialog);
+
+// The message box open on a thread, if any: a dialog of the system's kind
+// with a message text.
 HWND FindBox(DWORD thread);
 Box ReadBox(HWND box);
+// Presses a dialog's button (IDOK, IDCANCEL, IDRETRY) as a click does.
+void PressButton(HWND dialog, int id);
 
 // Waits for the top-level window of pid captioned caption; nullptr after timeout.
 HWND FindWindowOf(DWORD pid, const wchar_t* caption, std::chrono::milliseconds timeout);
+
+// The clipboard's Unicode text and its "HTML Format" data; empty where it holds none.
+std::wstring ClipboardText();
+std::string ClipboardHtml();
+void EmptyTheClipboard();
 
 }  // namespace diz::testing_support

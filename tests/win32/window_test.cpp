@@ -1,217 +1,379 @@
-// diz.exe's window under Wine (or Windows), worked from this test program
-// through window messages as an operator works it (window_driver.h): the
-// handlers' results in the report and the edits, the error box, the edits'
-// and spin edits' rules, the decimal separator of the regional settings, the
-// end steps by each way of closing, the fatal start. A replay of operator
-// steps is compared byte for byte with the files the Qt window writes after the
-// same steps, when the test script hands over that window's files
-// (DIZ_REPLAY_DIR).
+// diz.exe's window under Wine (or Windows), worked from this test program as
+// an operator works it (window_driver.h):
+//
+//   - the operator's cases (tests/replay/cases.txt, DIZ_REPLAY_CASES), each
+//     replayed in a fresh window with its regional marks, its expectations
+//     checked, and its results left in DIZ_REPLAY_OUT/NAME: report.txt saved
+//     through Ctrl+S and the save dialog, clipboard.txt and clipboard.html
+//     read back from the clipboard after the report menu's "Копировать
+//     отчет" (opened by the menu key), page.ps, the document Ctrl+P and the
+//     print dialog sent to the print queue (DIZ_CUPS_SPOOL), boxes.txt, and
+//     DVI.Tex and diz0.PAS after the close; gui_test.sh reads the heading off
+//     the page and compares the whole with the reference's results;
+//   - the ways of closing, the end of the session, the fatal start, the
+//     failed save's retry box, the scales, the tab order, the spin buttons;
+//   - the print dialog cancelled, and a printer that fails (DIZ_FAILING_PRINTER).
 #include <gtest/gtest.h>
-#include <shlobj.h>
-#include <shobjidl.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <map>
 #include <regex>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "catalogue/catalogue_file.h"
 #include "handlers/form_design.h"
+#include "handlers/report_menu.h"
 #include "platform/win32_text.h"
 #include "report/messages.h"
+#include "tests/replay/replay_cases.h"
 #include "tests/temp_dir.h"
 #include "tests/win32/window_driver.h"
+#include "text/cp1251.h"
+#include "win32/controls.h"
 
 namespace diz::testing_support {
 namespace {
 
-using win32::Control;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
-// A step of the operator's: what is done to which control, with which text.
-enum class Do { kType, kSetText, kPaste, kClick, kUp, kDown };
-struct Step {
-  Do what;
-  Control control;
-  std::wstring text;
-};
-
-struct WindowCase {
-  const char* name;
-  const wchar_t* separator;  // the regional settings' decimal mark during the run
-  std::vector<Step> steps;
-  std::map<int, std::string> lines;      // report line number -> text
-  std::map<Control, std::string> texts;  // control -> text
-  std::vector<Box> boxes;                // the boxes the steps opened, in order
-  friend void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
-};
-
-std::optional<Box> Take(WindowDriver& w, const Step& s) {
-  switch (s.what) {
-    case Do::kType:
-      return w.Type(s.control, s.text);
-    case Do::kSetText:
-      return w.SetText(s.control, s.text);
-    case Do::kPaste:
-      return w.Paste(s.control, s.text);
-    case Do::kClick:
-      return w.Click(s.control);
-    case Do::kUp:
-    case Do::kDown:
-      return w.Arrow(s.control, s.what == Do::kUp);
-  }
-  return std::nullopt;
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
 }
 
-// The user's decimal mark in the regional settings (HKCU\Control Panel\International),
-// set for one scope; a program started meanwhile reads it.
-class RegionalSeparator {
+std::wstring Wide(std::string_view cp1251) {
+  return os::win32::Utf16(Cp1251ToUtf8(cp1251));
+}
+
+// The window up, with its first report.
+::testing::AssertionResult Ready(WindowDriver& w) {
+  if (!w.found()) return ::testing::AssertionFailure() << w.failure();
+  if (!w.WaitForReport()) return ::testing::AssertionFailure() << "no first report within 30 s";
+  return ::testing::AssertionSuccess();
+}
+
+// Ready, and a stroke of 170 stored into slot 1 ("Изменения", no box).
+::testing::AssertionResult StoredAStroke(WindowDriver& w) {
+  if (auto ready = Ready(w); !ready) return ready;
+  w.Type("ss_LabeledEdit", L"170");
+  if (auto box = w.Click("Button2")) return ::testing::AssertionFailure() << "a box: " << box->text;
+  return ::testing::AssertionSuccess();
+}
+
+// Slot 1's stroke in the DVI.Tex that a run saved in dir.
+double SavedStroke(const TempDir& dir) {
+  Catalogue saved;
+  ReadCatalogueFile(saved, dir / "DVI.Tex");
+  return saved.slot(1).SS;
+}
+
+// The user's decimal and thousands marks in the regional settings
+// (HKCU\Control Panel\International), set for one scope; a program started
+// meanwhile reads them.
+class RegionalMarks {
  public:
-  explicit RegionalSeparator(const wchar_t* mark) {
-    if (!mark) return;
-    DWORD size = sizeof old_;
-    had_ = RegGetValueW(HKEY_CURRENT_USER, kKey, L"sDecimal", RRF_RT_REG_SZ, nullptr, old_,
-                        &size) == ERROR_SUCCESS;
-    set_ = Set(mark);
-  }
-  ~RegionalSeparator() {
-    if (!set_) return;
-    if (had_) {
-      Set(old_);
-    } else {
-      RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"sDecimal");
-    }
+  RegionalMarks(const wchar_t* decimal, const wchar_t* thousands)
+      : decimal_(L"sDecimal", decimal), thousands_(L"sThousand", thousands) {}
+
+  // The marks as a program reads them.
+  static std::wstring Read(LCTYPE which) {
+    wchar_t mark[8] = {};
+    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, which, mark, 8);
+    return mark;
   }
 
  private:
-  static bool Set(const wchar_t* mark) {
-    return RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"sDecimal", REG_SZ, mark,
-                           static_cast<DWORD>((wcslen(mark) + 1) * sizeof(wchar_t))) ==
-           ERROR_SUCCESS;
-  }
-  static constexpr const wchar_t* kKey = L"Control Panel\\International";
-  wchar_t old_[16] = {};
-  bool had_ = false;
-  bool set_ = false;
+  class Value {
+   public:
+    Value(const wchar_t* name, const wchar_t* mark) : name_(name) {
+      DWORD size = sizeof old_;
+      had_ = RegGetValueW(HKEY_CURRENT_USER, kKey, name_, RRF_RT_REG_SZ, nullptr, old_, &size) ==
+             ERROR_SUCCESS;
+      Set(mark);
+    }
+    ~Value() {
+      if (had_) {
+        Set(old_);
+      } else {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, name_);
+      }
+    }
+    Value(const Value&) = delete;
+    Value& operator=(const Value&) = delete;
+
+   private:
+    void Set(const wchar_t* mark) {
+      RegSetKeyValueW(HKEY_CURRENT_USER, kKey, name_, REG_SZ, mark,
+                      static_cast<DWORD>((wcslen(mark) + 1) * sizeof(wchar_t)));
+    }
+    static constexpr const wchar_t* kKey = L"Control Panel\\International";
+    const wchar_t* name_;
+    wchar_t old_[16] = {};
+    bool had_ = false;
+  };
+  Value decimal_, thousands_;
 };
 
-const std::vector<WindowCase>& WindowCases() {
-  static const std::vector<WindowCase> cases = {
-      {"FirstReportIsSlot1AtLoad0",
-       nullptr,
-       {},
-       {{1, "50 % Группа № 1"},
-        {2, "НАЗВАНИЕ ДВИГАТЕЛЯ K84EF"},
-        {3, " "},
-        {4, "Число оборотов в мин 121"},
-        {8, "Вид материала(0- чугун,1-сулумин)0"},
-        {10, " "},
-        {11, "радиус кривошипа 90"},
-        {12, "растояние между цилиндрами 126"},
-        {13, "длина шатуна 360"},
-        {17, "постоянная времени двигателя 0"},
-        {18, "коэффициент саморегулирования двигателя 0"},
-        {19, "коэффициент нагрузки двигателя 0"}},
-       {{Control::Label3, "50 % Группа № 1"},
-        {Control::nn_LabeledEdit, "121"},
-        {Control::kvt_LabeledEdit, "2750"},
-        {Control::dd_LabeledEdit, "84"},
-        {Control::ss_LabeledEdit, "180"},
-        {Control::mat_LabeledEdit, "0"},
-        {Control::pol_LabeledEdit, "1"},
-        {Control::nazv_LabeledEdit, "K84EF"},
-        {Control::SpinEdit1, "1"},
-        {Control::grup_SE, "1"}},
-       {}},
-      {"Slot6ThenZeroCalculationGives200And5",
-       nullptr,
-       {{Do::kType, Control::SpinEdit1, L"6"}, {Do::kClick, Control::Button1, L""}},
-       {{2, "НАЗВАНИЕ ДВИГАТЕЛЯ RND90"},
-        {16, "постоянная времени судна 200"},
-        {17, "постоянная времени двигателя 5"}},
-       {},
-       {}},
-      {"GroupArrowsApplyTheGroupAndStopAtTheMaximum",
-       nullptr,
-       {{Do::kUp, Control::grup_SE, L""},
-        {Do::kUp, Control::grup_SE, L""},
-        {Do::kUp, Control::grup_SE, L""},
-        {Do::kUp, Control::grup_SE, L""},
-        {Do::kUp, Control::grup_SE, L""},
-        {Do::kUp, Control::grup_SE, L""}},
-       {{1, "40 % Группа № 6"}},
-       {{Control::grup_SE, "6"}, {Control::Label3, "40 % Группа № 6"}},
-       {}},
-      {"TypedGroupAppliesItsLoad",
-       nullptr,
-       {{Do::kType, Control::grup_SE, L"5"}},
-       {{1, "100 % Группа № 5"}},
-       {{Control::Label3, "100 % Группа № 5"}},
-       {}},
-      {"TypedStrokeIsStoredAndComesBackWithItsSlot",
-       nullptr,
-       {{Do::kType, Control::ss_LabeledEdit, L"170"},
-        {Do::kClick, Control::Button2, L""},
-        {Do::kType, Control::SpinEdit1, L"2"},
-        {Do::kUp, Control::SpinEdit1, L""},
-        {Do::kDown, Control::SpinEdit1, L""},
-        {Do::kDown, Control::SpinEdit1, L""}},
-       {{7, "Ход поршня(см) 170"}},
-       {{Control::ss_LabeledEdit, "170"}, {Control::SpinEdit1, "1"}},
-       {}},
-      {"IntegerThatDoesNotConvertShowsTheErrorBox",
-       nullptr,
-       {{Do::kType, Control::mat_LabeledEdit, L"abc"}, {Do::kClick, Control::Button2, L""}},
-       {{8, "Вид материала(0- чугун,1-сулумин)0"}},
-       {{Control::mat_LabeledEdit, "abc"}},
-       {{"diz", "'abc' is not a valid integer value.", true}}},
-      {"MultiLineTextKeepsItsFirstLine",
-       nullptr,
-       {{Do::kPaste, Control::nazv_LabeledEdit, L"AB\r\nCD"},
-        {Do::kSetText, Control::kvt_LabeledEdit, L"12\n34"},
-        {Do::kClick, Control::Button2, L""}},
-       {{2, "НАЗВАНИЕ ДВИГАТЕЛЯ AB"}, {5, "Мощность (КВТ на цилиндр) 12"}},
-       {{Control::nazv_LabeledEdit, "AB"}, {Control::kvt_LabeledEdit, "12"}},
-       {}},
-      {"CommaFromTheRegionalSettings",
-       L",",
-       {{Do::kType, Control::dd_LabeledEdit, L"84,5"}, {Do::kClick, Control::Button2, L""}},
-       {{6, "Диаметр (см) 84,5"}},
-       {{Control::dd_LabeledEdit, "84,5"}},
-       {}},
-  };
-  return cases;
+// ---------------------------------------------------------------------------
+// The report's ways out, as the operator takes them.
+
+// The print dialog: a dialog of the window's thread, not a box, with a list
+// of printers.
+bool IsPrintDialog(HWND dialog) {
+  return !IsMessageBox(dialog) && FindChild(dialog, L"ComboBox") != nullptr;
 }
 
-class Window : public ::testing::TestWithParam<WindowCase> {};
+// The print queue's documents (CUPS keeps each job's in its spool as d*-001).
+std::vector<fs::path> SpooledDocuments() {
+  std::vector<fs::path> documents;
+  const std::string spool = Env("DIZ_CUPS_SPOOL");
+  if (spool.empty()) return documents;
+  for (const auto& entry : fs::directory_iterator(spool)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name[0] == 'd' && name.ends_with("-001")) {
+      documents.push_back(entry.path());
+    }
+  }
+  std::sort(documents.begin(), documents.end());
+  return documents;
+}
 
-TEST_P(Window, ShowsWhatTheHandlersGive) {
-  const WindowCase& c = GetParam();
-  RegionalSeparator separator(c.separator);
+// Ctrl+P, and the print dialog answered: the printer chosen (when given) and
+// OK, or Cancel.
+::testing::AssertionResult PrintThroughTheDialog(WindowDriver& w, bool print,
+                                                 const std::wstring& printer = L"") {
+  if (!w.Press({VK_CONTROL, 'P'})) return ::testing::AssertionFailure() << "no foreground window";
+  const HWND dialog = w.WaitForDialog(IsPrintDialog);
+  if (!dialog) return ::testing::AssertionFailure() << "Ctrl+P opened no print dialog";
+  if (!printer.empty()) {
+    const HWND list = FindChild(dialog, L"ComboBox");
+    if (SendMessageW(list, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(printer.c_str())) == CB_ERR) {
+      return ::testing::AssertionFailure() << "the dialog lists no such printer";
+    }
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+  }
+  PressButton(dialog, print ? IDOK : IDCANCEL);
+  w.WaitUntilIdle();
+  return ::testing::AssertionSuccess();
+}
+
+// The document of the print job that Ctrl+P sends, copied to page.
+::testing::AssertionResult PrintPage(WindowDriver& w, const fs::path& page) {
+  const std::size_t before = SpooledDocuments().size();
+  if (auto printed = PrintThroughTheDialog(w, true); !printed) return printed;
+  for (int i = 0; i < 3000 && SpooledDocuments().size() == before; ++i) Sleep(10);
+  const std::vector<fs::path> documents = SpooledDocuments();
+  if (documents.size() != before + 1) {
+    return ::testing::AssertionFailure() << "no print job reached the queue";
+  }
+  fs::copy_file(documents.back(), page, fs::copy_options::overwrite_existing);
+  return ::testing::AssertionSuccess();
+}
+
+// Ctrl+S, and the save dialog answered with file.
+::testing::AssertionResult SaveTo(WindowDriver& w, const fs::path& file) {
+  if (!w.Press({VK_CONTROL, 'S'})) return ::testing::AssertionFailure() << "no foreground window";
+  const std::wstring title = Wide(kReportSaveTitle);
+  const HWND dialog = w.WaitForDialog([&title](HWND d) { return TextOf(d) == title; });
+  if (!dialog) return ::testing::AssertionFailure() << "Ctrl+S opened no save dialog";
+  const HWND name = FindChild(dialog, L"Edit", Wide(ReportFileName(kReportTextFile.extension)));
+  if (!name) return ::testing::AssertionFailure() << "the save dialog proposes no report file";
+  const std::wstring path = file.wstring();
+  SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG,
+                      10000, nullptr);
+  PressButton(dialog, IDOK);
+  w.WaitUntilIdle();
+  for (int i = 0; i < 3000 && !fs::exists(file); ++i) Sleep(10);
+  if (!fs::exists(file)) return ::testing::AssertionFailure() << "nothing saved";
+  return ::testing::AssertionSuccess();
+}
+
+// The menu key in the report, then "Копировать отчет" chosen from the
+// keyboard (the third entry from the end); the clipboard's text and the
+// fragment of its "HTML Format" left in folder.
+::testing::AssertionResult CopyThroughTheMenu(WindowDriver& w, const fs::path& folder) {
+  EmptyTheClipboard();
+  const DWORD emptied = GetClipboardSequenceNumber();
+  w.Focus("Memo1");
+  if (!w.Press({VK_APPS})) return ::testing::AssertionFailure() << "no foreground window";
+  bool open = false;
+  for (int i = 0; i < 3000 && !open; ++i) {
+    EnumThreadWindows(
+        w.thread(),
+        [](HWND hwnd, LPARAM param) -> BOOL {
+          wchar_t name[16] = {};
+          GetClassNameW(hwnd, name, 16);
+          if (lstrcmpW(name, L"#32768") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+          *reinterpret_cast<bool*>(param) = true;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&open));
+    if (!open) Sleep(10);
+  }
+  if (!open) return ::testing::AssertionFailure() << "the menu key opened no menu";
+  for (WORD key : {VK_UP, VK_UP, VK_UP, VK_RETURN}) {
+    if (!w.Press({key})) return ::testing::AssertionFailure() << "the menu went to the back";
+  }
+  // Read once the window has put its data there: the clipboard's sequence
+  // number moves on with each change.
+  for (int i = 0; i < 3000 && GetClipboardSequenceNumber() == emptied; ++i) Sleep(10);
+  w.WaitUntilIdle();
+  const std::wstring text = ClipboardText();
+  const std::string html = ClipboardHtml();
+  WriteBytes((folder / "clipboard.txt").string(), os::win32::Utf8(text));
+  // The fragment between the offsets its header gives.
+  const auto offset = [&html](const std::string& name) {
+    const std::size_t at = html.find(name + ":");
+    return at == std::string::npos ? std::string::npos
+                                   : std::stoul(html.substr(at + name.size() + 1, 10));
+  };
+  const std::size_t start = offset("StartFragment"), end = offset("EndFragment");
+  if (start == std::string::npos || end == std::string::npos || end > html.size()) {
+    return ::testing::AssertionFailure() << "no HTML Format on the clipboard: " << html;
+  }
+  WriteBytes((folder / "clipboard.html").string(), html.substr(start, end - start));
+  return ::testing::AssertionSuccess();
+}
+
+// ---------------------------------------------------------------------------
+// The operator's cases.
+
+std::vector<ReplayCase> Cases() {
+  const std::string table = Env("DIZ_REPLAY_CASES");
+  return table.empty() ? std::vector<ReplayCase>{} : ReadReplayCasesFile(table);
+}
+
+std::optional<Box> Take(WindowDriver& w, const ReplayStep& step) {
+  const std::wstring text = os::win32::Utf16(step.text);
+  if (step.verb == "type") return w.Type(step.control, text);
+  if (step.verb == "paste") return w.Paste(step.control, text);
+  if (step.verb == "click") return w.Click(step.control);
+  return w.Key(step.control, step.verb == "up" ? VK_UP : VK_DOWN);
+}
+
+// What an expect step finds on the screen, as the step says it.
+std::string Shown(const WindowDriver& w, const ReplayStep& step) {
+  if (step.control == "line") return w.Line(ExpectedLine(step).first);
+  return w.Text(ExpectedText(step).first);
+}
+std::string Expected(const ReplayStep& step) {
+  return step.control == "line" ? ExpectedLine(step).second : ExpectedText(step).second;
+}
+
+class Replay : public ::testing::TestWithParam<ReplayCase> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Replay);
+
+TEST_P(Replay, LeavesTheCasesResults) {
+  const ReplayCase& c = GetParam();
+  const fs::path out = fs::path(Env("DIZ_REPLAY_OUT")) / c.name;
+  fs::remove_all(out);
+  fs::create_directories(out);
+  // The regional settings: the case's decimal mark with a thousands mark
+  // unlike it; a case without one runs in the prefix's own locale, which
+  // must have its marks apart for the case to tell them apart.
+  std::optional<RegionalMarks> marks;
+  if (c.separator != '.') {
+    const wchar_t decimal[] = {static_cast<wchar_t>(c.separator), 0};
+    marks.emplace(decimal, L" ");
+  } else if (RegionalMarks::Read(LOCALE_SDECIMAL) != L"." ||
+             RegionalMarks::Read(LOCALE_STHOUSAND) != L",") {
+    marks.emplace(L".", L",");
+  }
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
+  ASSERT_TRUE(Ready(w));
   // Informative: how soon the window shows its first report here.
   std::cout << "first report " << w.report_after().count() << " ms after the start\n";
-  RecordProperty("first_report_ms", static_cast<int>(w.report_after().count()));
+
   std::vector<Box> boxes;
-  for (const Step& s : c.steps) {
-    if (auto box = Take(w, s)) boxes.push_back(*box);
+  std::size_t checked = 0;
+  for (const ReplayStep& step : c.steps) {
+    SCOPED_TRACE(step.verb + " " + step.control + " " + step.text);
+    if (step.verb != "expect") {
+      if (auto box = Take(w, step)) boxes.push_back(*box);
+    } else if (step.control != "box") {
+      EXPECT_EQ(Shown(w, step), Expected(step));
+    } else if (checked < boxes.size()) {
+      EXPECT_EQ(boxes[checked++].text, step.text);
+    } else {
+      ADD_FAILURE() << "no box opened";
+    }
   }
+  EXPECT_EQ(checked, boxes.size()) << "a box no step expected";
   EXPECT_EQ(w.Lines().size(), 19u);
-  for (const auto& [n, text] : c.lines) EXPECT_EQ(w.Line(n), text) << "line " << n;
-  for (const auto& [control, text] : c.texts) {
-    EXPECT_EQ(w.Text(control), text) << "control " << static_cast<int>(control);
+
+  // The focus leaves the last control for an edit (a spin edit corrects
+  // itself); Ctrl+S and Ctrl+P work from there as from anywhere in the window.
+  if (auto box = w.Focus("dd_LabeledEdit")) boxes.push_back(*box);
+  EXPECT_TRUE(SaveTo(w, out / "report.txt"));
+  if (!Env("DIZ_CUPS_SPOOL").empty()) {
+    EXPECT_TRUE(PrintPage(w, out / "page.ps"));
   }
-  EXPECT_EQ(boxes, c.boxes);
+  EXPECT_TRUE(CopyThroughTheMenu(w, out));
+  std::string box_lines;
+  for (const Box& box : boxes) {
+    EXPECT_EQ(box.caption, "diz");
+    EXPECT_TRUE(box.has_icon);
+    box_lines += box.text + "\n";
+  }
+  WriteBytes((out / "boxes.txt").string(), box_lines);
+  EXPECT_EQ(w.Close(CloseBy::kButton), 0);
+  for (const char* file : {"DVI.Tex", "diz0.PAS"}) {
+    EXPECT_TRUE(fs::exists(dir / file)) << file;
+    if (fs::exists(dir / file)) fs::copy_file(dir / file, out / file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Replay, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Printing's other ends.
+
+TEST(Print, CancelledDialogPrintsNothingAndSaysNothing) {
+  if (Env("DIZ_CUPS_SPOOL").empty()) GTEST_SKIP() << "no print queue (DIZ_CUPS_SPOOL)";
+  TempDir dir;
+  WindowDriver w(DIZ_EXE, {}, dir.path().string());
+  ASSERT_TRUE(Ready(w));
+  const std::size_t before = SpooledDocuments().size();
+  ASSERT_TRUE(PrintThroughTheDialog(w, false));
+  EXPECT_EQ(FindBox(w.thread()), nullptr);
+  EXPECT_EQ(SpooledDocuments().size(), before);
   EXPECT_EQ(w.Close(CloseBy::kButton), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Window, ::testing::ValuesIn(WindowCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+// A printer whose queue takes no jobs: the error box says so with the
+// system's reason, and the report stays on screen.
+TEST(Print, FailingPrinterShowsTheSystemsReason) {
+  const std::string printer = Env("DIZ_FAILING_PRINTER");
+  if (printer.empty()) GTEST_SKIP() << "no failing printer (DIZ_FAILING_PRINTER)";
+  TempDir dir;
+  WindowDriver w(DIZ_EXE, {}, dir.path().string());
+  ASSERT_TRUE(Ready(w));
+  const std::vector<std::string> report = w.Lines();
+  ASSERT_TRUE(PrintThroughTheDialog(w, true, os::win32::Utf16(printer)));
+  const HWND box = w.WaitForDialog(IsMessageBox);
+  ASSERT_NE(box, nullptr);
+  const Box shown = ReadBox(box);
+  const std::string prefix = Cp1251ToUtf8(ReportNotPrinted("x"));
+  const std::string expected_start = prefix.substr(0, prefix.size() - 1);  // "…: "
+  EXPECT_EQ(shown.text.rfind(expected_start, 0), 0u) << shown.text;
+  EXPECT_GT(shown.text.size(), expected_start.size() + 1) << "no reason given";
+  EXPECT_EQ(shown.caption, "diz");
+  EXPECT_TRUE(shown.has_icon);
+  PressButton(box, IDOK);
+  EXPECT_EQ(w.Lines(), report);
+  EXPECT_EQ(w.Close(CloseBy::kButton), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The run's ends.
 
 // Every way of closing runs the end steps: DVI.Tex with the stored slot and
 // diz0.PAS, exit code 0.
@@ -225,16 +387,13 @@ class Closing : public ::testing::TestWithParam<CloseBy> {};
 TEST_P(Closing, SavesBothFiles) {
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
-  w.Type(Control::ss_LabeledEdit, L"170");
-  EXPECT_EQ(w.Click(Control::Button2), std::nullopt);
+  ASSERT_TRUE(StoredAStroke(w));
   EXPECT_EQ(w.Close(GetParam()), 0);
+  EXPECT_EQ(SavedStroke(dir), 170.0);
   Catalogue saved;
   ReadCatalogueFile(saved, dir / "DVI.Tex");
-  EXPECT_EQ(saved.slot(1).SS, 170.0);
   EXPECT_EQ(saved.slot(2).SS, dvi_.slot(2).SS);
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "diz0.PAS"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "diz0.PAS"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Closing,
@@ -242,84 +401,130 @@ INSTANTIATE_TEST_SUITE_P(Ways, Closing,
                                            CloseBy::kSystemMenu),
                          CloseName);
 
+// The end of the Windows session, as Windows tells it the window: asked
+// whether the session may end, it agrees; told that the session ends, it
+// saves the run's stores and the program ends with 0; told that the session
+// goes on after all, nothing ends, and the close saves as usual.
+TEST(Session, EndSavesTheStoresAndEndsTheProgram) {
+  TempDir dir;
+  WindowDriver w(DIZ_EXE, {}, dir.path().string());
+  ASSERT_TRUE(StoredAStroke(w));
+  DWORD_PTR agreed = FALSE;
+  ASSERT_TRUE(SendMessageTimeoutW(w.window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                  SMTO_ABORTIFHUNG, 10000, &agreed));
+  EXPECT_EQ(agreed, static_cast<DWORD_PTR>(TRUE));
+  SendMessageTimeoutW(w.window(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 30000,
+                      nullptr);
+  EXPECT_EQ(w.process().Wait(30s), 0);
+  EXPECT_EQ(SavedStroke(dir), 170.0);
+  EXPECT_TRUE(fs::is_regular_file(dir / "diz0.PAS"));
+}
+
+TEST(Session, GoingOnEndsNothing) {
+  TempDir dir;
+  WindowDriver w(DIZ_EXE, {}, dir.path().string());
+  ASSERT_TRUE(StoredAStroke(w));
+  SendMessageTimeoutW(w.window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000,
+                      nullptr);
+  SendMessageTimeoutW(w.window(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 30000,
+                      nullptr);
+  w.WaitUntilIdle();
+  EXPECT_EQ(w.process().Wait(0ms), -1) << "the program ended";
+  EXPECT_TRUE(IsWindow(w.window()));
+  EXPECT_FALSE(fs::exists(dir / "DVI.Tex"));
+  EXPECT_FALSE(fs::exists(dir / "diz0.PAS"));
+  w.Type("grup_SE", L"5");
+  EXPECT_EQ(w.Line(1), "100 % Группа № 5");
+  EXPECT_EQ(w.Close(CloseBy::kButton), 0);
+  EXPECT_EQ(SavedStroke(dir), 170.0);
+}
+
 TEST(Start, ShortCatalogueGivesTheFatalReportAndLeavesTheFile) {
   TempDir dir;
   const std::string shortened(100, '\x07');
   WriteBytes(dir / "DVI.Tex", shortened);
   ChildProcess child(DIZ_EXE, {}, dir.path().string());
-  const HWND box = FindWindowOf(child.pid(), L"Error", std::chrono::seconds(30));
+  const HWND box = FindWindowOf(child.pid(), L"Error", 30s);
   ASSERT_NE(box, nullptr);
   const Box shown = ReadBox(box);
   EXPECT_TRUE(std::regex_match(shown.text, std::regex("Runtime error 217 at [0-9A-F]{8}")))
       << shown.text;
   EXPECT_FALSE(shown.has_icon);
-  EXPECT_EQ(FindWindowOf(child.pid(), WindowCaption().c_str(), std::chrono::milliseconds(0)),
-            nullptr);
-  SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-  EXPECT_EQ(child.Wait(std::chrono::seconds(30)), 217);
+  EXPECT_EQ(FindWindowOf(child.pid(), WindowCaption().c_str(), 0ms), nullptr);
+  PressButton(box, IDOK);
+  EXPECT_EQ(child.Wait(30s), 217);
   EXPECT_EQ(ReadBytes(dir / "DVI.Tex"), shortened);
-  EXPECT_FALSE(std::filesystem::exists(dir / "diz0.PAS"));
+  EXPECT_FALSE(fs::exists(dir / "diz0.PAS"));
 }
 
 // A save that fails at the end offers Retry and Cancel, naming the file and
 // the reason; Retry tries the whole save again, Cancel gives the fatal report.
-TEST(End, FailingSaveOffersRetryThenCancelGivesTheFatalReport) {
-  TempDir dir;
-  // A read-only catalogue is read as absent and cannot be replaced.
-  const std::string image(Catalogue::kBytes, '\x01');
-  WriteBytes(dir / "DVI.Tex", image);
-  const std::wstring tex = os::win32::Utf16(dir / "DVI.Tex");
-  ASSERT_TRUE(SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_READONLY));
-  const std::wstring title = os::win32::Utf16(ApplicationTitle("diz.exe"));
+// The failure: a read-only catalogue, which the program reads as absent and
+// cannot replace.
+class FailingSave : public ::testing::Test {
+ protected:
+  FailingSave() {
+    WriteBytes(dir_ / "DVI.Tex", image_);
+    SetFileAttributesW(tex_.c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+  ~FailingSave() override { Writable(); }
+  bool Writable() { return SetFileAttributesW(tex_.c_str(), FILE_ATTRIBUTE_NORMAL); }
+  // The box that offers to save again, of the program's run.
+  HWND RetryBox(WindowDriver& w) {
+    return FindWindowOf(w.process().pid(), os::win32::Utf16(ApplicationTitle("diz.exe")).c_str(),
+                        30s);
+  }
+
+  TempDir dir_;
+  const std::string image_ = std::string(Catalogue::kBytes, '\x01');
+  const std::wstring tex_ = os::win32::Utf16(dir_ / "DVI.Tex");
+};
+
+TEST_F(FailingSave, OffersRetryThenCancelGivesTheFatalReport) {
   {
-    WindowDriver w(DIZ_EXE, {}, dir.path().string());
-    ASSERT_TRUE(w.found()) << w.failure();
-    ASSERT_TRUE(w.WaitForReport());
+    WindowDriver w(DIZ_EXE, {}, dir_.path().string());
+    ASSERT_TRUE(Ready(w));
     EXPECT_EQ(w.Line(2), "НАЗВАНИЕ ДВИГАТЕЛЯ K84EF");  // the built-in table
     PostMessageW(w.window(), WM_CLOSE, 0, 0);
     for (int attempt = 0; attempt < 2; ++attempt) {  // Retry while the file stays read-only
       SCOPED_TRACE(attempt);
-      const HWND retry = FindWindowOf(w.process().pid(), title.c_str(), std::chrono::seconds(30));
+      const HWND retry = RetryBox(w);
       ASSERT_NE(retry, nullptr);
       const Box asked = ReadBox(retry);
       EXPECT_EQ(asked.text.rfind("DVI.Tex: ", 0), 0u) << asked.text;
       EXPECT_TRUE(asked.has_icon);
       ASSERT_NE(GetDlgItem(retry, IDRETRY), nullptr);
       ASSERT_NE(GetDlgItem(retry, IDCANCEL), nullptr);
-      SendMessageW(GetDlgItem(retry, attempt == 0 ? IDRETRY : IDCANCEL), BM_CLICK, 0, 0);
+      PressButton(retry, attempt == 0 ? IDRETRY : IDCANCEL);
     }
-    const HWND box = FindWindowOf(w.process().pid(), L"Error", std::chrono::seconds(30));
+    const HWND box = FindWindowOf(w.process().pid(), L"Error", 30s);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(
         std::regex_match(ReadBox(box).text, std::regex("Runtime error 217 at [0-9A-F]{8}")));
-    SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-    EXPECT_EQ(w.process().Wait(std::chrono::seconds(30)), 217);
+    PressButton(box, IDOK);
+    EXPECT_EQ(w.process().Wait(30s), 217);
   }
-  SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(ReadBytes(dir / "DVI.Tex"), image);
+  Writable();
+  EXPECT_EQ(ReadBytes(dir_ / "DVI.Tex"), image_);
 }
 
-TEST(End, RetryAfterTheCauseIsGoneSavesAndEndsNormally) {
-  TempDir dir;
-  const std::string image(Catalogue::kBytes, '\x01');
-  WriteBytes(dir / "DVI.Tex", image);
-  const std::wstring tex = os::win32::Utf16(dir / "DVI.Tex");
-  ASSERT_TRUE(SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_READONLY));
-  const std::wstring title = os::win32::Utf16(ApplicationTitle("diz.exe"));
-  WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
+TEST_F(FailingSave, RetryAfterTheCauseIsGoneSavesAndEndsNormally) {
+  WindowDriver w(DIZ_EXE, {}, dir_.path().string());
+  ASSERT_TRUE(Ready(w));
   PostMessageW(w.window(), WM_CLOSE, 0, 0);
-  const HWND retry = FindWindowOf(w.process().pid(), title.c_str(), std::chrono::seconds(30));
+  const HWND retry = RetryBox(w);
   ASSERT_NE(retry, nullptr);
-  ASSERT_TRUE(SetFileAttributesW(tex.c_str(), FILE_ATTRIBUTE_NORMAL));  // the operator's fix
-  SendMessageW(GetDlgItem(retry, IDRETRY), BM_CLICK, 0, 0);
-  EXPECT_EQ(w.process().Wait(std::chrono::seconds(30)), 0);
+  ASSERT_TRUE(Writable());  // the operator's fix
+  PressButton(retry, IDRETRY);
+  EXPECT_EQ(w.process().Wait(30s), 0);
   // Nothing was stored in the run, so the save keeps the file's own records
   // (the merge with what the file holds now); the export follows the save.
-  EXPECT_EQ(ReadBytes(dir / "DVI.Tex"), image);
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "diz0.PAS"));
+  EXPECT_EQ(ReadBytes(dir_ / "DVI.Tex"), image_);
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "diz0.PAS"));
 }
+
+// ---------------------------------------------------------------------------
+// The form.
 
 // The screen's scale for programs started in one scope (Wine reads it at each
 // program's start from HKCU\Control Panel\Desktop, LogPixels).
@@ -353,7 +558,8 @@ RECT PlaceOf(HWND control) {
   return r;
 }
 
-// At 150 % and 200 % the form's places and sizes grow with the scale.
+// At 150 % and 200 % the form's places and sizes grow with the scale; a
+// labelled edit's label stands where the design's label box puts it.
 class HighDpi : public ::testing::TestWithParam<int> {};
 
 TEST_P(HighDpi, ScalesTheForm) {
@@ -361,36 +567,40 @@ TEST_P(HighDpi, ScalesTheForm) {
   ScreenDpi scale(static_cast<DWORD>(dpi));
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
-  auto scaled = [dpi](int v) { return MulDiv(v, dpi, 96); };
-  for (std::size_t i = 0; i < kMaindizForm.controls.size(); ++i) {
-    const FormControl& design = kMaindizForm.controls[i];
+  ASSERT_TRUE(Ready(w));
+  for (const FormControl& design : kMaindizForm.controls) {
     // A spin edit's field gives room to its up-down control; the static text
     // takes its text's size.
     if (design.kind == ControlKind::kSpinEdit || design.kind == ControlKind::kStaticText) continue;
-    const RECT r = PlaceOf(w.Item(static_cast<Control>(i)));
-    EXPECT_EQ(r.left, scaled(design.place.left)) << design.name;
-    EXPECT_EQ(r.top, scaled(design.place.top)) << design.name;
-    EXPECT_EQ(r.right - r.left, scaled(design.place.width)) << design.name;
-    EXPECT_EQ(r.bottom - r.top, scaled(design.place.height)) << design.name;
+    const RECT r = PlaceOf(w.Item(design.name));
+    EXPECT_EQ(r.left, Scaled(design.place.left, dpi)) << design.name;
+    EXPECT_EQ(r.top, Scaled(design.place.top, dpi)) << design.name;
+    EXPECT_EQ(r.right - r.left, Scaled(design.place.width, dpi)) << design.name;
+    EXPECT_EQ(r.bottom - r.top, Scaled(design.place.height, dpi)) << design.name;
+    if (design.kind != ControlKind::kLabeledEdit) continue;
+    // The label is the window created right before its edit.
+    const RECT label = PlaceOf(GetWindow(w.Item(design.name), GW_HWNDPREV));
+    EXPECT_EQ(label.left, Scaled(design.place.left, dpi)) << design.name;
+    EXPECT_EQ(label.bottom, Scaled(design.place.top, dpi) - Scaled(kMaindizForm.label_gap, dpi))
+        << design.name;
+    EXPECT_GE(label.bottom - label.top, Scaled(kMaindizForm.label_height, dpi)) << design.name;
   }
-  for (Control spin : {Control::SpinEdit1, Control::grup_SE}) {
-    const Place design = DesignOf(spin).place;
+  for (const char* spin : {"SpinEdit1", "grup_SE"}) {
+    const FormControl& design = kMaindizForm.Control(spin);
     const RECT field = PlaceOf(w.Item(spin));
-    const RECT arrows = PlaceOf(GetDlgItem(w.window(), win32::UpDownId(spin)));
-    EXPECT_EQ(field.left, scaled(design.left));
-    EXPECT_EQ(field.top, scaled(design.top));
-    EXPECT_EQ(arrows.right, scaled(design.right()));
-    EXPECT_EQ(field.bottom, scaled(design.bottom()));
+    const RECT arrows = PlaceOf(GetDlgItem(w.window(), win32::UpDownId(*design.chooser)));
+    EXPECT_EQ(field.left, Scaled(design.place.left, dpi));
+    EXPECT_EQ(field.top, Scaled(design.place.top, dpi));
+    EXPECT_EQ(arrows.right, Scaled(design.place.right(), dpi));
+    EXPECT_EQ(field.bottom, Scaled(design.place.bottom(), dpi));
   }
   RECT outer{};
   GetWindowRect(w.window(), &outer);
-  EXPECT_EQ(outer.right - outer.left, scaled(kMaindizForm.outer.width));
-  EXPECT_EQ(outer.bottom - outer.top, scaled(kMaindizForm.outer.height));
+  EXPECT_EQ(outer.right - outer.left, Scaled(kMaindizForm.outer.width, dpi));
+  EXPECT_EQ(outer.bottom - outer.top, Scaled(kMaindizForm.outer.height, dpi));
   // The font grows too: Label3, sized to its text, grows with the scale.
-  const RECT label = PlaceOf(w.Item(Control::Label3));
-  EXPECT_GT(label.right - label.left, scaled(60));
+  const RECT label = PlaceOf(w.Item("Label3"));
+  EXPECT_GT(label.right - label.left, Scaled(60, dpi));
   EXPECT_EQ(w.Close(CloseBy::kButton), 0);
 }
 
@@ -401,224 +611,51 @@ INSTANTIATE_TEST_SUITE_P(Scales, HighDpi, ::testing::Values(96, 144, 192));
 TEST(Form, TabOrderIsTheDesigns) {
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
+  ASSERT_TRUE(Ready(w));
   std::vector<std::pair<int, std::string_view>> expected;
   for (const FormControl& c : kMaindizForm.controls) {
     if (c.tab_order != kNoTabStop) expected.emplace_back(c.tab_order, c.name);
   }
   std::sort(expected.begin(), expected.end());
   std::vector<std::string_view> names;
-  HWND at = w.Item(Control::Memo1);
+  HWND at = w.Item("Memo1");
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    const int index = GetDlgCtrlID(at) - win32::kFirstControlId;
-    ASSERT_TRUE(index >= 0 && index < static_cast<int>(kMaindizForm.controls.size()));
-    names.push_back(kMaindizForm.controls[static_cast<std::size_t>(index)].name);
+    const FormControl* c = win32::DesignRowOf(GetDlgCtrlID(at));
+    ASSERT_NE(c, nullptr);
+    names.push_back(c->name);
     at = GetNextDlgTabItem(w.window(), at, FALSE);
   }
   std::vector<std::string_view> expected_names;
   for (const auto& [order, name] : expected) expected_names.push_back(name);
   EXPECT_EQ(names, expected_names);
-  EXPECT_EQ(at, w.Item(Control::Memo1));  // and round again
+  EXPECT_EQ(at, w.Item("Memo1"));  // and round again
   EXPECT_EQ(w.Close(CloseBy::kButton), 0);
 }
 
-// The report memo's menu command "Копировать отчет": the 19 lines on the clipboard.
-TEST(ReportMenu, CopyReportPutsTheWholeReportOnTheClipboard) {
+// The up-down controls' arrows, by the mouse: each click a step and the
+// chooser's change event; no step past the limits.
+TEST(Form, SpinButtonsStepWithinTheLimits) {
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
-  const HWND window = w.window();
-  EXPECT_EQ(w.Act([window] { SendMessageW(window, WM_COMMAND, win32::kCopyReportCommand, 0); }),
-            std::nullopt);
-  std::wstring copied;
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    copied = static_cast<const wchar_t*>(GlobalLock(data));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  EXPECT_EQ(os::win32::Utf8(copied), w.Text(Control::Memo1));
-  EXPECT_EQ(w.Lines().size(), 19u);
+  ASSERT_TRUE(Ready(w));
+  EXPECT_EQ(w.Arrow("SpinEdit1", false), std::nullopt);
+  EXPECT_EQ(w.Text("SpinEdit1"), "1");
+  EXPECT_EQ(w.Arrow("SpinEdit1", true), std::nullopt);
+  EXPECT_EQ(w.Text("SpinEdit1"), "2");
+  const std::string slot2 = w.Line(2);
+  EXPECT_NE(slot2, "НАЗВАНИЕ ДВИГАТЕЛЯ K84EF");
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(w.Arrow("grup_SE", true), std::nullopt);
+  EXPECT_EQ(w.Text("grup_SE"), "6");
+  EXPECT_EQ(w.Line(1), "40 % Группа № 6");
+  EXPECT_EQ(w.Text("Label3"), "40 % Группа № 6");
+  EXPECT_EQ(w.Line(2), slot2);
   EXPECT_EQ(w.Close(CloseBy::kButton), 0);
-}
-
-// The controls a replay names, by their names in the window.
-const std::map<std::string, Control>& ControlsByName() {
-  static const std::map<std::string, Control> names = {
-      {"nn_LabeledEdit", Control::nn_LabeledEdit},
-      {"kvt_LabeledEdit", Control::kvt_LabeledEdit},
-      {"dd_LabeledEdit", Control::dd_LabeledEdit},
-      {"ss_LabeledEdit", Control::ss_LabeledEdit},
-      {"mat_LabeledEdit", Control::mat_LabeledEdit},
-      {"pol_LabeledEdit", Control::pol_LabeledEdit},
-      {"nazv_LabeledEdit", Control::nazv_LabeledEdit},
-      {"SpinEdit1", Control::SpinEdit1},
-      {"grup_SE", Control::grup_SE},
-      {"Button1", Control::Button1},
-      {"Button2", Control::Button2}};
-  return names;
-}
-
-std::vector<std::string> BoxLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("box: ", 0) == 0) lines.push_back(line.substr(5));
-  }
-  return lines;
-}
-
-// The steps of DIZ_REPLAY_DIR/steps.txt ("type CONTROL TEXT", "click
-// CONTROL", UTF-8, as tests/qt/window_replay reads them) taken in this window;
-// its DVI.Tex and diz0.PAS then equal, byte for byte, the ones the test
-// script put beside the steps, and its boxes the ones listed in boxes.txt.
-TEST(Replay, WritesTheFilesOfTheSameStepsInTheOtherWindow) {
-  const char* folder = std::getenv("DIZ_REPLAY_DIR");
-  if (!folder || !*folder) GTEST_SKIP() << "no files of the other window (DIZ_REPLAY_DIR)";
-  const std::filesystem::path reference = folder;
-  TempDir dir;
-  WindowDriver w(DIZ_EXE, {}, dir.path().string());
-  ASSERT_TRUE(w.found()) << w.failure();
-  ASSERT_TRUE(w.WaitForReport());
-  std::vector<std::string> boxes;
-  std::istringstream steps(ReadBytes((reference / "steps.txt").string()));
-  for (std::string line; std::getline(steps, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    const std::size_t verb_end = line.find(' ');
-    const std::string verb = line.substr(0, verb_end);
-    const std::size_t control_end = line.find(' ', verb_end + 1);
-    const std::string name = line.substr(verb_end + 1, control_end - verb_end - 1);
-    const std::string text = control_end == std::string::npos ? "" : line.substr(control_end + 1);
-    ASSERT_TRUE(ControlsByName().count(name)) << line;
-    const Control control = ControlsByName().at(name);
-    std::optional<Box> box;
-    if (verb == "type") {
-      box = w.Type(control, os::win32::Utf16(text));
-    } else {
-      ASSERT_EQ(verb, "click") << line;
-      box = w.Click(control);
-    }
-    if (box) boxes.push_back(box->text);
-  }
-  EXPECT_EQ(w.Close(CloseBy::kButton), 0);
-  EXPECT_EQ(boxes, BoxLines(ReadBytes((reference / "boxes.txt").string())));
-  EXPECT_EQ(ReadBytes(dir / "DVI.Tex"), ReadBytes((reference / "DVI.Tex").string()));
-  EXPECT_EQ(ReadBytes(dir / "diz0.PAS"), ReadBytes((reference / "diz0.PAS").string()));
-}
-
-// The known folder id of this user, as a path.
-std::filesystem::path KnownFolder(REFKNOWNFOLDERID id) {
-  PWSTR path = nullptr;
-  std::filesystem::path result;
-  if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) result = path;
-  CoTaskMemFree(path);
-  return result;
-}
-
-struct Shortcut {
-  std::wstring target, arguments, folder;
-};
-
-// A .lnk file's target, arguments and working folder, read through the shell.
-std::optional<Shortcut> ReadShortcut(const std::filesystem::path& lnk) {
-  std::optional<Shortcut> result;
-  IShellLinkW* link = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                              reinterpret_cast<void**>(&link)))) {
-    return result;
-  }
-  IPersistFile* file = nullptr;
-  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-    if (SUCCEEDED(file->Load(lnk.c_str(), STGM_READ))) {
-      wchar_t target[MAX_PATH] = {}, arguments[1024] = {}, folder[MAX_PATH] = {};
-      link->GetPath(target, MAX_PATH, nullptr, 0);
-      link->GetArguments(arguments, 1024);
-      link->GetWorkingDirectory(folder, MAX_PATH);
-      result = Shortcut{target, arguments, folder};
-    }
-    file->Release();
-  }
-  link->Release();
-  return result;
-}
-
-std::wstring UninstallValue(const wchar_t* name) {
-  wchar_t value[512] = {};
-  DWORD size = sizeof value;
-  if (RegGetValueW(HKEY_CURRENT_USER,
-                   L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\dizel", name,
-                   RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
-    return L"";
-  }
-  return value;
-}
-
-// Waits until path is gone; false after 30 s.
-bool Disappears(const std::filesystem::path& path) {
-  for (int i = 0; i < 3000 && std::filesystem::exists(path); ++i) Sleep(10);
-  return !std::filesystem::exists(path);
-}
-
-// The installer (DIZ_SETUP) in this Wine prefix: a silent per-user install,
-// the program started as its shortcut starts it, a silent uninstall.
-TEST(Installer, InstallsRunsFromTheShortcutAndUninstallsKeepingTheCatalogue) {
-  const char* setup = std::getenv("DIZ_SETUP");
-  if (!setup || !*setup) GTEST_SKIP() << "no installer (DIZ_SETUP)";
-  ASSERT_HRESULT_SUCCEEDED(CoInitialize(nullptr));
-  const std::filesystem::path folder = KnownFolder(FOLDERID_LocalAppData) / "Programs" / "dizel";
-  const std::filesystem::path lnk =
-      KnownFolder(FOLDERID_Programs) / L"Расчет времени судового дизеля.lnk";
-  const std::filesystem::path data = KnownFolder(FOLDERID_RoamingAppData) / "dizel";
-  std::error_code ignored;
-  std::filesystem::remove_all(data, ignored);
-
-  TempDir dir;
-  EXPECT_EQ(
-      RunProgram(setup, {"/S"}, dir.path().string(), dir / "err.txt", std::chrono::seconds(60))
-          .code,
-      0);
-  for (const char* file : {"diz.exe", "diztable.exe", "readme.txt", "uninstall.exe"}) {
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder / file)) << file;
-  }
-  const std::optional<Shortcut> shortcut = ReadShortcut(lnk);
-  ASSERT_TRUE(shortcut) << "no shortcut " << lnk.string();
-  EXPECT_TRUE(std::filesystem::equivalent(shortcut->target, folder / "diz.exe"));
-  EXPECT_EQ(shortcut->arguments, L"--user-data");
-  EXPECT_EQ(UninstallValue(L"DisplayName"), L"Расчет времени судового дизеля");
-  EXPECT_EQ(UninstallValue(L"DisplayVersion"), os::win32::Utf16(DIZ_VERSION));
-  EXPECT_FALSE(UninstallValue(L"Publisher").empty());
-  EXPECT_EQ(UninstallValue(L"DisplayIcon"), (folder / "diz.exe").wstring() + L",0");
-  EXPECT_NE(UninstallValue(L"UninstallString").find(L"uninstall.exe"), std::wstring::npos);
-
-  {
-    WindowDriver w(os::win32::Utf8(shortcut->target), {os::win32::Utf8(shortcut->arguments)},
-                   os::win32::Utf8(shortcut->folder.empty() ? folder.wstring() : shortcut->folder));
-    ASSERT_TRUE(w.found()) << w.failure();
-    ASSERT_TRUE(w.WaitForReport());
-    w.Type(Control::ss_LabeledEdit, L"170");
-    EXPECT_EQ(w.Click(Control::Button2), std::nullopt);
-    EXPECT_EQ(w.Close(CloseBy::kButton), 0);
-  }
-  Catalogue saved;
-  ReadCatalogueFile(saved, (data / "DVI.Tex").string());
-  EXPECT_EQ(saved.slot(1).SS, 170.0);
-  EXPECT_TRUE(std::filesystem::is_regular_file(data / "diz0.PAS"));
-  EXPECT_FALSE(std::filesystem::exists(folder / "DVI.Tex"));
-
-  EXPECT_EQ(RunProgram((folder / "uninstall.exe").string(), {"/S"}, dir.path().string(),
-                       dir / "err.txt", std::chrono::seconds(60))
-                .code,
-            0);
-  EXPECT_TRUE(Disappears(folder));
-  EXPECT_FALSE(std::filesystem::exists(lnk));
-  EXPECT_EQ(UninstallValue(L"DisplayName"), L"");
-  EXPECT_TRUE(std::filesystem::is_regular_file(data / "DVI.Tex"));
-  CoUninitialize();
 }
 
 }  // namespace
+
+void PrintTo(const ReplayCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 }  // namespace diz::testing_support
