@@ -1,8 +1,10 @@
 // The calculator's window in the browser. It wires the controls of index.html
-// to the core in WebAssembly (diz.js): the window's handlers, the rules of the
-// spin edits and of the edits, the number texts, the catalogue's checks and
-// its export are the core's. The page hands the core the texts its controls
-// hold and shows what comes back; it decides nothing about them.
+// (written by the build from the window's design table) to the core in
+// WebAssembly (diz.js), by what the core's design table says of each: the
+// window's handlers, the rules of the spin edits and of the edits, the number
+// texts, the report's ways out, the catalogue's checks and its export are the
+// core's. The page hands the core the texts its controls hold and shows what
+// comes back; it decides nothing about them.
 //
 // The catalogue lives in the browser's IndexedDB (database "dizel", store
 // "files", key "DVI.Tex", the 5,040-byte image). It is read when the page
@@ -22,6 +24,48 @@
   // the saves in flight, the beeps of refused keys.
   const page = { ready: null, readyAt: 0, beeps: 0, saves: Promise.resolve() };
   window.dizPage = page;
+
+  // ---- The module (diz.js) and its WebAssembly, compiled from the moment
+  // this script runs, before the module's script has: served, the file
+  // diz.wasm of the page's build, asked for by the version this script was
+  // asked for by (the service worker then answers from its cache), compiled
+  // as it streams in; in the single file, the page's data block (base64)
+  // before this script.
+
+  function bytesOfBase64(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text.trim());
+    const binary = atob(text.trim());
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  function compileWasm() {
+    const inline = $('DizWasm');
+    if (inline) return WebAssembly.compile(bytesOfBase64(inline.textContent));
+    const script = new URL(document.currentScript.src);
+    const url = new URL('diz.wasm' + script.search, script);
+    return WebAssembly.compileStreaming(fetch(url)).catch(() =>
+      fetch(url)
+        .then((response) => response.arrayBuffer())
+        .then((bytes) => WebAssembly.compile(bytes)),
+    );
+  }
+
+  // The module on the compiled WebAssembly.
+  function createModule(compiled) {
+    return new Promise((resolve, reject) => {
+      const instantiateWasm = (imports, receive) => {
+        compiled
+          .then((module) =>
+            WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)),
+          )
+          .catch(reject);
+        return {};
+      };
+      createDizModule({ instantiateWasm }).then(resolve, reject);
+    });
+  }
 
   function status(text) {
     $('Status').textContent = text;
@@ -193,15 +237,17 @@
   // The focus goes back where it was once the last box is closed (OK, Enter
   // or Escape).
   let focusBeforeBox = null;
-  $('Box').addEventListener('close', () => {
-    if (pendingBoxes.length) {
-      showBox(...pendingBoxes.shift());
-      return;
-    }
-    const back = focusBeforeBox;
-    focusBeforeBox = null;
-    if (back && back.isConnected && back !== document.body) back.focus();
-  });
+  function wireBox() {
+    $('Box').addEventListener('close', () => {
+      if (pendingBoxes.length) {
+        showBox(...pendingBoxes.shift());
+        return;
+      }
+      const back = focusBeforeBox;
+      focusBeforeBox = null;
+      if (back && back.isConnected && back !== document.body) back.focus();
+    });
+  }
 
   // ---- The spin edit: an integer field with up and down buttons, whose
   // rules (value, stepping, correction on leaving, accepted characters) the
@@ -364,11 +410,11 @@
 
   // The window's controls, as the design table has them, wired to the core's
   // handlers: each event hands the core the texts the edits and choosers
-  // hold and shows what comes back. Gives the steps the page takes from
-  // outside: the window's activation, a fresh start of the choosers on a newly
-  // opened catalogue, and the slot chooser's handler (the slot on screen
-  // shown again).
-  function wireWindow(core, db) {
+  // hold and shows what comes back, and a store is saved into store.db (the
+  // storage, once open). Gives the steps the page takes from outside: the
+  // window's activation, a fresh start of the choosers on a newly opened
+  // catalogue, and the slot chooser's handler (the slot on screen shown again).
+  function wireWindow(core, store) {
     const controls = core.design().controls;
     const spinEdits = new Map();
     const texts = () => {
@@ -387,7 +433,7 @@
       for (const [name, maximum] of Object.entries(outcome.maxima)) {
         spinEdits.get(name).maximum = maximum;
       }
-      if (outcome.stored) saveCatalogue(core, db);
+      if (outcome.stored) saveCatalogue(core, store.db);
       if (outcome.box) showBox(outcome.box.caption, outcome.box.text);
     }
     const runEvent = (name) => show(core.runEvent(name, texts()));
@@ -416,8 +462,7 @@
   // The core starts on the catalogue as stored, or on the built-in table when
   // none is stored, the stored one is refused, or the storage fails; the
   // status line says where the catalogue lives and, without storage, why.
-  async function startOnStoredCatalogue(core, storage) {
-    const stored = storage.db ? await readStored(storage.db) : { image: null, failure: '' };
+  function startOnStoredCatalogue(core, storage, stored) {
     const start = core.startWith(stored.image);
     if ('error' in start) {
       core.startWith(null);
@@ -471,15 +516,43 @@
     });
   }
 
-  async function main() {
-    const [core, storage] = await Promise.all([createDizModule(), openStorage()]);
+  // Resolves once the page is read and its deferred script (the module's)
+  // has run: at DOMContentLoaded, which this script, run as soon as it is
+  // fetched, may come before or after.
+  function pageRead() {
+    const navigation = performance.getEntriesByType('navigation')[0];
+    if (document.readyState === 'complete' || navigation.domContentLoadedEventStart > 0) {
+      return Promise.resolve();
+    }
+    return new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve));
+  }
+
+  // The storage opened and its catalogue read, and the WebAssembly compiled,
+  // from the moment this script runs; the window wired once the page is read
+  // and the module is there, its first report once the catalogue is.
+  async function main(storing, compiled) {
+    await pageRead();
+    try {
+      await startWindow(storing, compiled);
+    } finally {
+      $('Main').hidden = false;
+    }
+    $('Memo1').focus();
+  }
+
+  // The window shown with its first report; nothing is laid out before.
+  async function startWindow(storing, compiled) {
+    wireBox();
+    const core = await createModule(compiled);
     setUpCore(core);
-    const form = wireWindow(core, storage.db);
-    await startOnStoredCatalogue(core, storage);
+    const store = { db: null };
+    const form = wireWindow(core, store);
+    const { storage, stored } = await storing;
+    store.db = storage.db;
+    startOnStoredCatalogue(core, storage, stored);
     form.FormActivate();
     performance.mark('diz-ready');
     page.readyAt = performance.now();
-    $('Memo1').focus();
     wireFiles(core, storage.db, form);
     wireReportAndCsv(core, storage.db, form);
     keepForOffline();
@@ -609,5 +682,11 @@
     });
   }
 
-  page.ready = main();
+  page.ready = main(
+    openStorage().then(async (storage) => ({
+      storage,
+      stored: storage.db ? await readStored(storage.db) : { image: null, failure: '' },
+    })),
+    compileWasm(),
+  );
 })();

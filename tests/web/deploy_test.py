@@ -218,6 +218,12 @@ class Served(Driving):
         self.assertTrue(self.driver.execute_script(
             "return navigator.serviceWorker.controller !== null"))
 
+    def version(self):
+        """The build's version, by which the page asks for its files."""
+        return self.driver.execute_script(
+            "return new URL(document.querySelector('script[src^=\"page.js\"]').src)"
+            ".searchParams.get('v')")
+
     def cache_names(self):
         return self.driver.execute_async_script(
             "const done = arguments[0]; caches.keys().then(done);")
@@ -271,7 +277,9 @@ class Served(Driving):
             "return performance.getEntriesByType('navigation').concat("
             "performance.getEntriesByType('resource')).map((e) => e.name)")
         print("\n  requests: " + ", ".join(sorted(set(r[len(self.origin):] for r in requests))))
-        self.assertIn(self.origin + "/diz.wasm", requests)
+        # The module's WebAssembly fetched once, by the build's version.
+        self.assertEqual([r for r in requests if "/diz.wasm" in r],
+                         [self.origin + "/diz.wasm?v=" + self.version()])
         for request in requests:
             self.assertTrue(request.startswith(self.origin + "/"), request)
 
