@@ -27,50 +27,23 @@ time went.
 """
 
 import argparse
-import functools
 import gzip
-import http.server
 import json
 import os
 import shutil
 import statistics
+import sys
 import tempfile
-import threading
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
+sys.dont_write_bytecode = True  # the browser tests' helpers, imported from the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+from driving_page import start_browser, start_server  # noqa: E402
 
 READY = """
     const done = arguments[0];
     const wait = () => window.dizPage ? window.dizPage.ready.then(
         () => done(window.dizPage.readyAt), (e) => done(-1)) : setTimeout(wait, 5);
     wait();"""
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def start_server(folder):
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=folder))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-def start_browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for arg in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync", "--lang=en-US",
-                "--user-data-dir=" + tempfile.mkdtemp(prefix="diz-bench-chromium-")]:
-        options.add_argument(arg)
-    return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
 
 
 def blank_page(path, size):
@@ -224,7 +197,7 @@ def main():
     urls = {"single": "file://" + single, "blank file": "file://" + os.path.join(work, "blank.html"),
             "served": origin + "/index.html", "blank served": origin + "/blank.html"}
 
-    driver = start_browser()
+    driver = start_browser("en-US", tempfile.mkdtemp(prefix="diz-bench-downloads-"))
     try:
         # One visit of each first: the service worker installed, the files read once.
         first_report(driver, urls["single"])

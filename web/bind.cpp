@@ -76,24 +76,6 @@ val ErrorObject(const std::exception& e) {
 
 // ---- The design table, as the page builds on it
 
-std::string_view KindName(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::kMemo:
-      return "memo";
-    case ControlKind::kCloseButton:
-      return "closeButton";
-    case ControlKind::kButton:
-      return "button";
-    case ControlKind::kLabeledEdit:
-      return "labeledEdit";
-    case ControlKind::kSpinEdit:
-      return "spinEdit";
-    case ControlKind::kStaticText:
-      return "staticText";
-  }
-  return "";
-}
-
 // The control that shows the report, and the text beside a control that
 // names it (Label3 beside grup_SE).
 const FormControl& ReportControl() {

@@ -28,13 +28,13 @@
 #include "handlers/form_design.h"
 #include "handlers/report_menu.h"
 #include "handlers/spin_rules.h"
-#include "text/cp1251.h"
-#include "text/numtext.h"
+#include "report/report_sheet.h"
 
 namespace {
 
 using diz::ControlKind;
 using diz::FormControl;
+using diz::HtmlText;
 using diz::kMaindizForm;
 
 // The frame the page draws around the client area: a border on every side
@@ -47,30 +47,6 @@ constexpr diz::Place PageClientArea() {
           kMaindizForm.outer.height - 2 * kFrameBorder - kCaptionBar};
 }
 
-// A Windows-1251 text as HTML text (or an attribute's value) in UTF-8.
-std::string Html(std::string_view cp1251) {
-  std::string out;
-  for (char c : diz::Cp1251ToUtf8(cp1251)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string Px(int pixels) {
   return std::to_string(pixels) + "px";
 }
@@ -78,9 +54,9 @@ std::string Px(int pixels) {
 // A caption with its mnemonic ("&Close"): the letter after "&" underlined.
 std::string CaptionHtml(std::string_view text) {
   const std::size_t amp = text.find('&');
-  if (amp == std::string_view::npos || amp + 1 >= text.size()) return Html(text);
-  return Html(text.substr(0, amp)) + "<u>" + Html(text.substr(amp + 1, 1)) + "</u>" +
-         Html(text.substr(amp + 2));
+  if (amp == std::string_view::npos || amp + 1 >= text.size()) return HtmlText(text);
+  return HtmlText(text.substr(0, amp)) + "<u>" + HtmlText(text.substr(amp + 1, 1)) + "</u>" +
+         HtmlText(text.substr(amp + 2));
 }
 
 // ` accesskey="c"` for a caption with a mnemonic, else nothing.
@@ -88,22 +64,23 @@ std::string AccessKey(std::string_view text) {
   const std::size_t amp = text.find('&');
   if (amp == std::string_view::npos || amp + 1 >= text.size()) return "";
   const char key = text[amp + 1];
-  return " accesskey=\"" + Html(std::string(1, key >= 'A' && key <= 'Z' ? key + 32 : key)) + "\"";
+  return " accesskey=\"" + HtmlText(std::string(1, key >= 'A' && key <= 'Z' ? key + 32 : key)) +
+         "\"";
 }
 
 // ` aria-label="..."` when the control's own text does not name it.
 std::string AriaLabel(const FormControl& c) {
   if (c.accessible_name.empty()) return "";
-  return " aria-label=\"" + Html(diz::AccessibleName(c)) + "\"";
+  return " aria-label=\"" + HtmlText(diz::AccessibleName(c)) + "\"";
 }
 
 std::string ControlHtml(const FormControl& c) {
-  const std::string id = Html(c.name);
+  const std::string id = HtmlText(c.name);
   const std::string focus = c.tab_order == 0 ? " autofocus" : "";
   switch (c.kind) {
     case ControlKind::kMemo:
       return "<textarea id=\"" + id + "\"" + AriaLabel(c) + " spellcheck=\"false\"" + focus + ">" +
-             Html(c.text) + "</textarea>";
+             HtmlText(c.text) + "</textarea>";
     case ControlKind::kCloseButton:
       return "<button id=\"" + id + "\" class=\"button\"" + AccessKey(c.text) + AriaLabel(c) +
              focus + "><span class=\"close-glyph\" aria-hidden=\"true\"></span>" +
@@ -112,12 +89,12 @@ std::string ControlHtml(const FormControl& c) {
       return "<button id=\"" + id + "\" class=\"button\"" + AccessKey(c.text) + AriaLabel(c) +
              focus + ">" + CaptionHtml(c.text) + "</button>";
     case ControlKind::kLabeledEdit:
-      return "<label class=\"edit-label\" for=\"" + id + "\">" + Html(c.text) +
+      return "<label class=\"edit-label\" for=\"" + id + "\">" + HtmlText(c.text) +
              "</label>\n<input class=\"edit\" id=\"" + id + "\"" + AriaLabel(c) + focus +
              " autocomplete=\"off\" spellcheck=\"false\">";
     case ControlKind::kSpinEdit:
       return "<div class=\"spin\" id=\"" + id + "_box\">\n  <input id=\"" + id + "\" value=\"" +
-             Html(c.text) + "\" role=\"spinbutton\"" + AriaLabel(c) + " aria-valuenow=\"" +
+             HtmlText(c.text) + "\" role=\"spinbutton\"" + AriaLabel(c) + " aria-valuenow=\"" +
              std::to_string(diz::SpinValue(c.text, c.minimum)) + "\" aria-valuemin=\"" +
              std::to_string(c.minimum) + "\" aria-valuemax=\"" + std::to_string(c.maximum) + "\"" +
              focus +
@@ -128,7 +105,7 @@ std::string ControlHtml(const FormControl& c) {
              "  <button class=\"spin-down\" id=\"" +
              id + "_down\" tabindex=\"-1\" aria-label=\"Меньше\"></button>\n</div>";
     case ControlKind::kStaticText:
-      return "<span id=\"" + id + "\">" + Html(c.text) + "</span>";
+      return "<span id=\"" + id + "\">" + HtmlText(c.text) + "</span>";
   }
   return "";
 }
@@ -248,10 +225,10 @@ int main(int argc, char** argv) {
   }
   try {
     std::string page = Read(argv[1]);
-    page = Filled(page, "@CAPTION@", Html(kMaindizForm.caption));
+    page = Filled(page, "@CAPTION@", HtmlText(kMaindizForm.caption));
     page = Filled(page, "@FORM@", FormHtml());
-    page =
-        Filled(page, "@REPORT_COPY@", Html(diz::ReportMenuEntryOf(diz::ReportAction::kCopy).text));
+    page = Filled(page, "@REPORT_COPY@",
+                  HtmlText(diz::ReportMenuEntryOf(diz::ReportAction::kCopy).text));
     Write(argv[3], page);
     Write(argv[4], Filled(Read(argv[2]), "/* @FORM_STYLE@ */", FormCss()));
   } catch (const std::exception& e) {

@@ -439,13 +439,13 @@
     const runEvent = (name) => show(core.runEvent(name, texts()));
 
     for (const c of controls) {
-      if (c.kind === 'spinEdit') {
+      if (c.kind === 'spin_edit') {
         spinEdits.set(c.name, new SpinEdit(core, c, () => runEvent(c.name)));
-      } else if (c.kind === 'labeledEdit') {
+      } else if (c.kind === 'labeled_edit') {
         wireEdit(core, $(c.name));
       }
       if (c.closes) $(c.name).addEventListener('click', closeWindow);
-      else if (c.runs && c.kind !== 'spinEdit') {
+      else if (c.runs && c.kind !== 'spin_edit') {
         $(c.name).addEventListener('click', () => runEvent(c.name));
       }
     }

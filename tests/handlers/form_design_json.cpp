@@ -16,26 +16,6 @@
 
 namespace {
 
-using diz::ControlKind;
-
-std::string_view KindName(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::kMemo:
-      return "memo";
-    case ControlKind::kCloseButton:
-      return "close_button";
-    case ControlKind::kButton:
-      return "button";
-    case ControlKind::kLabeledEdit:
-      return "labeled_edit";
-    case ControlKind::kSpinEdit:
-      return "spin_edit";
-    case ControlKind::kStaticText:
-      return "static_text";
-  }
-  return "";
-}
-
 // A Windows-1251 text as a JSON string in UTF-8.
 std::string Quoted(std::string_view cp1251) {
   std::string out = "\"";
@@ -62,7 +42,7 @@ int main() {
   const char* separator = "\n";
   for (const diz::FormControl& c : d.controls) {
     std::cout << separator << "{\"name\": " << Quoted(c.name) << ", \"kind\": \""
-              << KindName(c.kind) << "\", \"place\": " << Array(c.place)
+              << diz::KindName(c.kind) << "\", \"place\": " << Array(c.place)
               << ", \"text\": " << Quoted(c.text) << ", \"tab_order\": " << c.tab_order
               << ", \"minimum\": " << c.minimum << ", \"maximum\": " << c.maximum
               << ", \"wraps\": " << (c.wraps ? "true" : "false")
