@@ -71,3 +71,4 @@ r = ns("BM_StartToFirstReport/1") / ns("BM_StartToFirstReport/0")
 print(f"  start to first report / bare window: {r:.2f}  (<= 1.3)")
 print(f"  save + export: {ns('BM_SaveAndExport') / 1e6:.2f} ms  (< 10 ms); load: {ns('BM_Load') / 1e3:.1f} us  (< 1000 us)")
 PY
+(source "$ROOT/scripts/web.sh" && ensure_packages "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" && build_web -DDIZ_WITH_TESTS=OFF >/dev/null && /usr/bin/python3 "$ROOT/bench/page_bench.py" --page "$ROOT/build-web/web" --single "$ROOT/build-web/dist/diz.html")  # the page's first report beside a blank page, its slot change

@@ -9,6 +9,24 @@ std::string_view AccessibleName(const FormControl& c) {
   return c.text;
 }
 
+std::string_view KindName(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kMemo:
+      return "memo";
+    case ControlKind::kCloseButton:
+      return "close_button";
+    case ControlKind::kButton:
+      return "button";
+    case ControlKind::kLabeledEdit:
+      return "labeled_edit";
+    case ControlKind::kSpinEdit:
+      return "spin_edit";
+    case ControlKind::kStaticText:
+      return "static_text";
+  }
+  return "";
+}
+
 int FormDesign::LabelRoom(const FormControl& edit, int client_width, int dpi) const {
   return std::max(client_width - Scaled(edit.place.left, dpi), Scaled(edit.place.width, dpi));
 }

@@ -14,6 +14,7 @@
 //   kMaindizForm.EditControl(EditField::SS).name == "ss_LabeledEdit"
 //   kMaindizForm.ChooserControl(Chooser::kSlot).maximum_after_activation == 90
 //   AccessibleName(kMaindizForm.Control("BitBtn1")) == "Close"
+//   KindName(ControlKind::kSpinEdit) == "spin_edit"
 //   kMaindizForm.LabelBox(kMaindizForm.Control("nn_LabeledEdit"), 796, 120, height) == Place{608,
 //   8, 120, 13} kMaindizForm.UsualClientArea() == Place{0, 0, 796, 421}
 #pragma once
@@ -99,6 +100,10 @@ struct FormControl {
 // The name a screen reader gives a control: its own accessible name, else
 // its text (a labelled edit's label, a button's caption).
 std::string_view AccessibleName(const FormControl& c);
+
+// A kind's name where the design is written out for another program (the
+// page's script, a test): KindName(ControlKind::kSpinEdit) == "spin_edit".
+std::string_view KindName(ControlKind kind);
 
 struct FormDesign {
   std::string_view caption;  // Windows-1251

@@ -31,7 +31,14 @@ std::string_view WithoutFolder(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// A Windows-1251 text as HTML's text in UTF-8, its markup characters escaped.
+std::string EndedLines(const std::array<std::string, kReportLines>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+}  // namespace
+
 std::string HtmlText(std::string_view cp1251) {
   std::string out;
   for (char c : Cp1251ToUtf8(cp1251)) {
@@ -57,14 +64,6 @@ std::string HtmlText(std::string_view cp1251) {
   }
   return out;
 }
-
-std::string EndedLines(const std::array<std::string, kReportLines>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-}  // namespace
 
 ReportSheet SheetOf(const Report& report, std::string_view caption, std::string_view catalogue,
                     const LocalTime& at) {

@@ -71,6 +71,10 @@ std::string ReportClipboardText(const std::array<std::string, kReportLines>& lin
 //   <tr><td></td><td></td></tr> ...
 std::string ReportHtml(const ReportSheet& sheet);
 
+// A Windows-1251 text as HTML text (or an attribute's value) in UTF-8, its
+// markup characters and quotes escaped: HtmlText("<b>\xB9 1") == "&lt;b&gt;№ 1".
+std::string HtmlText(std::string_view cp1251);
+
 // An HTML fragment as Windows' "HTML Format" clipboard data: the header that
 // gives the byte offsets of the document and of the fragment, then the
 // document that holds the fragment between its markers.

@@ -15,7 +15,7 @@ server=$!
 sleep 1
 chromium --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --no-first-run \
   --disable-background-networking --disable-component-update --disable-sync \
-  --user-data-dir="$work/profile" --lang=en-US --hide-scrollbars --window-size=844,530 \
+  --user-data-dir="$work/profile" --lang=en-US --hide-scrollbars --window-size=844,566 \
   --virtual-time-budget=5000 --screenshot="$ROOT/docs/web.png" "http://127.0.0.1:$port/" \
   2>/dev/null
 echo "wrote docs/web.png"

@@ -2,22 +2,25 @@
 """Build steps of the browser edition's page.
 
     assemble.py single --page index.html --style style.css --script page.js
-                       --module diz.js --icon icon.svg --out diz.html
+                       --module diz.js --wasm diz.wasm --icon icon.svg --out diz.html
     assemble.py worker --template sw.js --folder WEB --out WEB/sw.js FILE...
 
 single: one self-contained HTML file. The style sheet, the icon (as a data
-URL), the module (built with its WebAssembly inlined) and the page's script
-go into index.html; the manifest's link, of no use to a file opened from
-disk, goes, and the page's Content-Security-Policy becomes one that allows
-exactly the inline scripts and style by their SHA-256 hashes, WebAssembly,
-and no connection at all. For example a page whose
-script is `alert(1)` gets script-src 'sha256-bhHHL3z2vDgxUt0W3dWQOrprscmda2Y5pLsLg4GF+pI='.
+URL), the module and the page's script go into index.html, and the module's
+WebAssembly as a data block (<script type="application/wasm" id="DizWasm">,
+base64, which no script engine parses; page.js, right after it at the
+body's start, compiles its bytes); the manifest's link, of no use to a file opened from disk, goes, and
+the page's Content-Security-Policy becomes one that allows exactly the
+inline scripts and style by their SHA-256 hashes, WebAssembly, and no
+connection at all. For example a page whose script is `alert(1)` gets
+script-src 'sha256-bhHHL3z2vDgxUt0W3dWQOrprscmda2Y5pLsLg4GF+pI='.
 
 worker: the service worker from its template, with the page's files (as
 given, relative to --folder) and a version: the first 16 hex digits of the
 SHA-256 of those files' names and bytes, so every change of the build gives
 the worker (and its cache) a new name; --folder's index.html then asks for
-its script and style with "?v=" and that version.
+its script, style, module, icon and manifest with "?v=" and that version,
+and the worker keeps those files under these versioned names.
 """
 
 import argparse
@@ -27,6 +30,9 @@ import json
 import os
 import re
 import sys
+
+# The files index.html asks for by the build's version.
+VERSIONED = ["diz.js", "diz.wasm", "page.js", "style.css", "icon.svg", "manifest.webmanifest"]
 
 
 def read_text(path):
@@ -60,6 +66,8 @@ def single(args):
     script = inline_script(read_text(args.script))
     with open(args.icon, "rb") as f:
         icon = "data:image/svg+xml;base64," + base64.b64encode(f.read()).decode("ascii")
+    with open(args.wasm, "rb") as f:
+        wasm = base64.b64encode(f.read()).decode("ascii")
 
     policy = ("default-src 'none'; script-src %s %s 'wasm-unsafe-eval'; style-src %s; "
               "img-src data:; connect-src 'none'; base-uri 'none'; object-src 'none'"
@@ -70,12 +78,15 @@ def single(args):
     html = replace_once(html, r'<link rel="stylesheet" href="style.css">',
                         "<style>" + style + "</style>")
     html = replace_once(html, r'<script src="diz.js" defer></script>\n', "")
-    html = replace_once(html, r'<script src="page.js" defer></script>\n', "")
+    html = replace_once(html, r'<script src="page.js" async></script>\n', "")
     html = html.replace('"icon.svg"', '"%s"' % icon)
-    # The scripts run once the body is parsed, as the deferred ones do.
-    html = replace_once(html, r"</body>",
-                        "<script>" + module + "</script>\n<script>" + script +
-                        "</script>\n</body>")
+    # The page's script first, to open the storage and compile the
+    # WebAssembly while the rest is read; the module's once the body is
+    # parsed, as the deferred one is.
+    html = replace_once(html, r"<body>\n",
+                        '<body>\n<script type="application/wasm" id="DizWasm">' + wasm +
+                        "</script>\n<script>" + script + "</script>\n")
+    html = replace_once(html, r"</body>", "<script>" + module + "</script>\n</body>")
     with open(args.out, "w", encoding="utf-8") as f:
         f.write(html)
 
@@ -86,18 +97,20 @@ def worker(args):
         version.update(name.encode("utf-8") + b"\0")
         with open(os.path.join(args.folder, name), "rb") as f:
             version.update(f.read())
-    # The page asks for its script and style by the version, so that no
-    # browser answers a reload from the copy in its memory.
+    version = version.hexdigest()[:16]
+    # The page asks for its script, style and module by the version, so that
+    # no browser answers a reload from the copy in its memory, and the worker
+    # answers a request of its own version from its cache.
     page = os.path.join(args.folder, "index.html")
     html = read_text(page)
-    html = re.sub(r'(src|href)="(diz\.js|page\.js|style\.css)(\?v=[0-9a-f]*)?"',
-                  lambda m: '%s="%s?v=%s"' % (m.group(1), m.group(2), version.hexdigest()[:16]),
-                  html)
+    html = re.sub(r'(src|href)="(%s)(\?v=[0-9a-f]*)?"' % "|".join(map(re.escape, VERSIONED)),
+                  lambda m: '%s="%s?v=%s"' % (m.group(1), m.group(2), version), html)
     with open(page, "w", encoding="utf-8") as f:
         f.write(html)
+    kept = ["./"] + [name + "?v=" + version if name in VERSIONED else name for name in args.files]
     text = read_text(args.template)
-    text = text.replace("'@VERSION@'", json.dumps(version.hexdigest()[:16]).replace('"', "'"))
-    text = text.replace("@FILES@", json.dumps(["./"] + args.files))
+    text = text.replace("'@VERSION@'", json.dumps(version).replace('"', "'"))
+    text = text.replace("@FILES@", json.dumps(kept))
     with open(args.out, "w", encoding="utf-8") as f:
         f.write(text)
 
@@ -106,7 +119,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     steps = parser.add_subparsers(dest="step", required=True)
     one = steps.add_parser("single")
-    for option in ["page", "style", "script", "module", "icon", "out"]:
+    for option in ["page", "style", "script", "module", "wasm", "icon", "out"]:
         one.add_argument("--" + option, required=True)
     sw = steps.add_parser("worker")
     for option in ["template", "folder", "out"]:

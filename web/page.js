@@ -1,8 +1,10 @@
 // The calculator's window in the browser. It wires the controls of index.html
-// to the core in WebAssembly (diz.js): the window's handlers, the rules of the
-// spin edits and of the edits, the number texts, the catalogue's checks and
-// its export are the core's. The page hands the core the texts its controls
-// hold and shows what comes back; it decides nothing about them.
+// (written by the build from the window's design table) to the core in
+// WebAssembly (diz.js), by what the core's design table says of each: the
+// window's handlers, the rules of the spin edits and of the edits, the number
+// texts, the report's ways out, the catalogue's checks and its export are the
+// core's. The page hands the core the texts its controls hold and shows what
+// comes back; it decides nothing about them.
 //
 // The catalogue lives in the browser's IndexedDB (database "dizel", store
 // "files", key "DVI.Tex", the 5,040-byte image). It is read when the page
@@ -22,6 +24,48 @@
   // the saves in flight, the beeps of refused keys.
   const page = { ready: null, readyAt: 0, beeps: 0, saves: Promise.resolve() };
   window.dizPage = page;
+
+  // ---- The module (diz.js) and its WebAssembly, compiled from the moment
+  // this script runs, before the module's script has: served, the file
+  // diz.wasm of the page's build, asked for by the version this script was
+  // asked for by (the service worker then answers from its cache), compiled
+  // as it streams in; in the single file, the page's data block (base64)
+  // before this script.
+
+  function bytesOfBase64(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text.trim());
+    const binary = atob(text.trim());
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  function compileWasm() {
+    const inline = $('DizWasm');
+    if (inline) return WebAssembly.compile(bytesOfBase64(inline.textContent));
+    const script = new URL(document.currentScript.src);
+    const url = new URL('diz.wasm' + script.search, script);
+    return WebAssembly.compileStreaming(fetch(url)).catch(() =>
+      fetch(url)
+        .then((response) => response.arrayBuffer())
+        .then((bytes) => WebAssembly.compile(bytes)),
+    );
+  }
+
+  // The module on the compiled WebAssembly.
+  function createModule(compiled) {
+    return new Promise((resolve, reject) => {
+      const instantiateWasm = (imports, receive) => {
+        compiled
+          .then((module) =>
+            WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)),
+          )
+          .catch(reject);
+        return {};
+      };
+      createDizModule({ instantiateWasm }).then(resolve, reject);
+    });
+  }
 
   function status(text) {
     $('Status').textContent = text;
@@ -173,17 +217,18 @@
     return writeStorage(db, (files) => files.put(core.catalogueImage(), STORAGE.key));
   }
 
-  // ---- The error box: caption, icon, message, OK; modal
+  // ---- The error box: caption, icon, message, OK; modal. Its texts are
+  // always shown as text, never as markup: a message may quote a name or a
+  // CSV cell as the user wrote it.
 
   const pendingBoxes = [];
-  let boxCaption = '';
-  function showBox(text) {
+  function showBox(caption, text) {
     const box = $('Box');
     if (box.open) {
-      pendingBoxes.push(text);
+      pendingBoxes.push([caption, text]);
       return;
     }
-    $('BoxCaption').textContent = boxCaption;
+    $('BoxCaption').textContent = caption;
     $('BoxText').textContent = text;
     if (!focusBeforeBox) focusBeforeBox = document.activeElement;
     box.showModal();
@@ -192,32 +237,36 @@
   // The focus goes back where it was once the last box is closed (OK, Enter
   // or Escape).
   let focusBeforeBox = null;
-  $('Box').addEventListener('close', () => {
-    if (pendingBoxes.length) {
-      showBox(pendingBoxes.shift());
-      return;
-    }
-    const back = focusBeforeBox;
-    focusBeforeBox = null;
-    if (back && back.isConnected && back !== document.body) back.focus();
-  });
+  function wireBox() {
+    $('Box').addEventListener('close', () => {
+      if (pendingBoxes.length) {
+        showBox(...pendingBoxes.shift());
+        return;
+      }
+      const back = focusBeforeBox;
+      focusBeforeBox = null;
+      if (back && back.isConnected && back !== document.body) back.focus();
+    });
+  }
 
   // ---- The spin edit: an integer field with up and down buttons, whose
   // rules (value, stepping, correction on leaving, accepted characters) the
-  // core gives. onChange follows every change of the text, and only a change.
-  // Its field is a spinbutton whose value and bounds assistive technology reads.
+  // core gives; its name, text and limits come from the design. onChange
+  // follows every change of the text, and only a change. Its field is a
+  // spinbutton whose value (the core's reading of the text) and bounds
+  // assistive technology reads.
   class SpinEdit {
-    constructor(core, id, minimum, maximum, onChange) {
+    constructor(core, control, onChange) {
       this.core = core;
-      this.input = $(id);
-      this.minimum = minimum;
-      this.maximum = maximum;
-      this.input.setAttribute('aria-valuemin', String(minimum));
+      this.control = control;
+      this.input = $(control.name);
+      this.minimum = control.minimum;
+      this.maximum = control.maximum;
       this.onChange = onChange;
       this.last = this.input.value;
       // A button steps once when pressed, then again and again while held.
       for (const [suffix, delta] of [['_up', +1], ['_down', -1]]) {
-        const button = $(id + suffix);
+        const button = $(control.name + suffix);
         let timer = 0;
         const stop = () => clearTimeout(timer);
         const repeat = (wait) => {
@@ -275,11 +324,9 @@
       this.input.setAttribute('aria-valuemax', String(value));
     }
 
-    // The value said to assistive technology: the text when it is a number.
+    // The value said to assistive technology: the one the core reads from the text.
     announce() {
-      const value = Number.parseInt(this.input.value, 10);
-      if (Number.isNaN(value)) this.input.removeAttribute('aria-valuenow');
-      else this.input.setAttribute('aria-valuenow', String(value));
+      this.input.setAttribute('aria-valuenow', String(this.core.spinValue(this.text, this.minimum)));
     }
 
     // Sets the text as the control itself does: no event when it stays the same.
@@ -289,10 +336,11 @@
       this.changed();
     }
 
-    // Sets the text without an event, as the window's creation does.
-    reset(text) {
-      this.input.value = text;
-      this.last = text;
+    // The text and maximum of the window's creation, without an event.
+    reset() {
+      this.input.value = this.control.text;
+      this.last = this.control.text;
+      this.maximum = this.control.maximum;
       this.announce();
     }
 
@@ -331,19 +379,6 @@
     });
   }
 
-  // Each labelled edit's caption: left edges aligned, its bottom 3 pixels
-  // above the edit; too wide for the room left of the window's right edge, it
-  // wraps and grows upwards.
-  function placeLabels() {
-    const client = $('client');
-    for (const label of document.querySelectorAll('.edit-label')) {
-      const edit = $(label.htmlFor);
-      label.style.left = edit.offsetLeft + 'px';
-      label.style.bottom = client.clientHeight - edit.offsetTop + 3 + 'px';
-      label.style.maxWidth = Math.max(client.clientWidth - edit.offsetLeft, edit.offsetWidth) + 'px';
-    }
-  }
-
   function download(name, bytes) {
     const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     const link = document.createElement('a');
@@ -364,89 +399,74 @@
 
   // ---- The window
 
-  // The core with the browser's decimal mark; the error box's caption from it.
+  // The core with the browser's decimal mark, and the module's file, which
+  // names the error box (the page's own boxes too).
+  let boxCaption = '';
   function setUpCore(core) {
     core.useDecimalMark(decimalMarkOf(navigator.language));
-    boxCaption = core.applicationTitle(new URL('diz.js', document.baseURI).pathname);
+    core.useProgramFile(new URL('diz.js', document.baseURI).pathname);
+    boxCaption = core.errorBoxCaption();
   }
 
-  // The window's controls wired to its handlers, each of which hands the core
-  // the controls' texts and shows what comes back. Gives the two steps the
-  // page takes from outside: the window's activation, and a fresh start of
-  // the choosers on a newly opened catalogue.
-  function wireWindow(core, db) {
-    const edits = {
-      nazv: $('nazv_LabeledEdit'),
-      obor0: $('nn_LabeledEdit'),
-      moch0: $('kvt_LabeledEdit'),
-      DD: $('dd_LabeledEdit'),
-      SS: $('ss_LabeledEdit'),
-      mat: $('mat_LabeledEdit'),
-      bb: $('pol_LabeledEdit'),
+  // The window's controls, as the design table has them, wired to the core's
+  // handlers: each event hands the core the texts the edits and choosers
+  // hold and shows what comes back, and a store is saved into store.db (the
+  // storage, once open). Gives the steps the page takes from outside: the
+  // window's activation, a fresh start of the choosers on a newly opened
+  // catalogue, and the slot chooser's handler (the slot on screen shown again).
+  function wireWindow(core, store) {
+    const controls = core.design().controls;
+    const spinEdits = new Map();
+    const texts = () => {
+      const held = {};
+      for (const c of controls) if (c.field || c.chooser) held[c.name] = $(c.name).value;
+      return held;
     };
-    for (const edit of Object.values(edits)) wireEdit(core, edit);
-    const editTexts = () => Object.fromEntries(Object.entries(edits).map(([k, e]) => [k, e.value]));
-
-    function showReport(report) {
-      $('Memo1').value = report.lines.join('\n');
-      $('Label3').textContent = report.lines[0];
-      for (const [k, edit] of Object.entries(edits)) edit.value = report.edits[k];
-      reportShown(report.lines, slotChooser.text, groupChooser.text);
-    }
-    // What a handler gave: its report shown, its error in the box once it has ended.
-    function showOutcome(outcome) {
-      if (outcome.report) showReport(outcome.report);
-      if ('error' in outcome) showBox(outcome.error);
-      return outcome;
-    }
-
-    const choosers = () => [slotChooser.text, groupChooser.text];
-    const FormActivate = () => {
-      slotChooser.maximum = core.slotCount;
-      showOutcome(core.activate(...choosers()));
-    };
-    const SpinEdit1Change = () => showOutcome(core.chooseSlot(...choosers()));
-    const Button2Click = () => {
-      if (showOutcome(core.store(editTexts(), ...choosers())).report) saveCatalogue(core, db);
-    };
-    const grup_SEChange = () => {
-      if (showOutcome(core.applyGroup(editTexts(), ...choosers())).report) {
-        saveCatalogue(core, db);
+    // What a handler gave: the controls' new texts, the choosers' maxima, the
+    // catalogue saved after a store, the error box once the handler has ended.
+    function show(outcome) {
+      for (const [name, text] of Object.entries(outcome.show)) {
+        const control = $(name);
+        if ('value' in control && !(control instanceof HTMLButtonElement)) control.value = text;
+        else control.textContent = text;
       }
-    };
-    const Button1Click = () => grup_SEChange();
+      for (const [name, maximum] of Object.entries(outcome.maxima)) {
+        spinEdits.get(name).maximum = maximum;
+      }
+      if (outcome.stored) saveCatalogue(core, store.db);
+      if (outcome.box) showBox(outcome.box.caption, outcome.box.text);
+    }
+    const runEvent = (name) => show(core.runEvent(name, texts()));
 
-    const slotChooser = new SpinEdit(
-      core,
-      'SpinEdit1',
-      1,
-      core.slotChooserMaximumBeforeActivation,
-      SpinEdit1Change,
-    );
-    const groupChooser = new SpinEdit(core, 'grup_SE', 1, core.groupCount, grup_SEChange);
-    $('Button2').addEventListener('click', Button2Click);
-    $('Button1').addEventListener('click', Button1Click);
-    $('BitBtn1').addEventListener('click', closeWindow);
+    for (const c of controls) {
+      if (c.kind === 'spin_edit') {
+        spinEdits.set(c.name, new SpinEdit(core, c, () => runEvent(c.name)));
+      } else if (c.kind === 'labeled_edit') {
+        wireEdit(core, $(c.name));
+      }
+      if (c.closes) $(c.name).addEventListener('click', closeWindow);
+      else if (c.runs && c.kind !== 'spin_edit') {
+        $(c.name).addEventListener('click', () => runEvent(c.name));
+      }
+    }
     $('CloseBox').addEventListener('click', closeWindow);
 
-    // The choosers as the window's creation sets them.
-    const resetChoosers = () => {
-      slotChooser.reset('1');
-      slotChooser.maximum = core.slotChooserMaximumBeforeActivation;
-      groupChooser.reset('1');
+    const slotChooser = controls.find((c) => c.chooser === 'slot');
+    return {
+      FormActivate: () => show(core.activate(texts())),
+      resetChoosers: () => spinEdits.forEach((spinEdit) => spinEdit.reset()),
+      showChosenSlot: () => runEvent(slotChooser.name),
     };
-    return { FormActivate, resetChoosers, SpinEdit1Change };
   }
 
   // The core starts on the catalogue as stored, or on the built-in table when
   // none is stored, the stored one is refused, or the storage fails; the
   // status line says where the catalogue lives and, without storage, why.
-  async function startOnStoredCatalogue(core, storage) {
-    const stored = storage.db ? await readStored(storage.db) : { image: null, failure: '' };
+  function startOnStoredCatalogue(core, storage, stored) {
     const start = core.startWith(stored.image);
     if ('error' in start) {
       core.startWith(null);
-      showBox(start.error);
+      showBox(boxCaption, start.error);
     }
     if (!storage.db) {
       status(
@@ -476,11 +496,10 @@
       if (!file) return;
       const opened = core.startOn(new Uint8Array(await file.arrayBuffer()), file.name);
       if ('error' in opened) {
-        showBox(opened.error);
+        showBox(boxCaption, opened.error);
         return;
       }
       replaceCatalogue(core, db);
-      reportIo.catalogueName = file.name;
       form.resetChoosers();
       form.FormActivate();
     });
@@ -497,30 +516,58 @@
     });
   }
 
-  async function main() {
-    placeLabels();
-    const [core, storage] = await Promise.all([createDizModule(), openStorage()]);
-    setUpCore(core);
-    const form = wireWindow(core, storage.db);
-    await startOnStoredCatalogue(core, storage);
-    wireFiles(core, storage.db, form);
-    wireReportAndCsv(core, storage.db, form);
-    form.FormActivate();
+  // Resolves once the page is read and its deferred script (the module's)
+  // has run: at DOMContentLoaded, which this script, run as soon as it is
+  // fetched, may come before or after.
+  function pageRead() {
+    const navigation = performance.getEntriesByType('navigation')[0];
+    if (document.readyState === 'complete' || navigation.domContentLoadedEventStart > 0) {
+      return Promise.resolve();
+    }
+    return new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve));
+  }
+
+  // The storage opened and its catalogue read, and the WebAssembly compiled,
+  // from the moment this script runs; the window wired once the page is read
+  // and the module is there, its first report once the catalogue is.
+  async function main(storing, compiled) {
+    await pageRead();
+    try {
+      await startWindow(storing, compiled);
+    } finally {
+      $('Main').hidden = false;
+    }
     $('Memo1').focus();
+  }
+
+  // The window shown with its first report; nothing is laid out before.
+  async function startWindow(storing, compiled) {
+    wireBox();
+    const core = await createModule(compiled);
+    setUpCore(core);
+    const store = { db: null };
+    const form = wireWindow(core, store);
+    const { storage, stored } = await storing;
+    store.db = storage.db;
+    startOnStoredCatalogue(core, storage, stored);
+    form.FormActivate();
     performance.mark('diz-ready');
     page.readyAt = performance.now();
+    wireFiles(core, storage.db, form);
+    wireReportAndCsv(core, storage.db, form);
     keepForOffline();
   }
 
   // ---- The report leaves the screen; the catalogue as CSV both ways
   //
   // The report on screen (the last one computed: a handler that ended in the
-  // error box leaves it as it was) is what "Печать" and Ctrl+P print and
-  // "Скачать отчет" downloads. The printed page is a section of its own that
-  // the print style sheet alone shows: the window's caption, the date and
-  // time, the catalogue's name, the slot and the load group, then the report's
-  // 19 lines as the memo shows them. The text download is the 19 lines in
-  // UTF-8, each ended by CR LF, the same file on every system.
+  // error box leaves it as it was) is what "Печать" and Ctrl+P print,
+  // "Скачать отчет" downloads and "Копировать отчет" copies, each in the
+  // core's words and bytes: the printed page is a section of its own that the
+  // print style sheet alone shows (the sheet's heading, the 19 lines, its
+  // footer); the download is the 19 lines in UTF-8, each ended by CR LF; the
+  // clipboard gets the lines as text and, where the browser lets the page
+  // write more than text, as an HTML table beside it.
   //
   // "Скачать CSV" is the working catalogue as the core writes CSV; "Открыть
   // CSV…" reads one by diztable --import-csv's rules: its rows stored into
@@ -532,16 +579,7 @@
   // status line; the stores stay in the page's catalogue, marked, and the
   // next save that succeeds writes them.
 
-  const reportIo = { lines: [], slot: '', group: '', at: null, catalogueName: 'DVI.Tex' };
-
-  // Keeps the report just shown, with the choosers it was computed for.
-  function reportShown(lines, slot, group) {
-    reportIo.lines = lines.slice();
-    reportIo.slot = slot;
-    reportIo.group = group;
-    reportIo.at = new Date();
-    fillPrintedReport(reportIo.at);
-  }
+  let writeFailed = false;
 
   // The section that the print style sheet shows alone, made once.
   function printedReport() {
@@ -550,36 +588,45 @@
     section = document.createElement('section');
     section.id = 'PrintReport';
     section.className = 'print-report';
-    for (const part of ['PrintCaption', 'PrintDate', 'PrintCatalogue', 'PrintChoice']) {
-      const line = document.createElement(part === 'PrintCaption' ? 'h1' : 'p');
-      line.id = part;
-      section.append(line);
-    }
-    const lines = document.createElement('pre');
-    lines.id = 'PrintLines';
-    section.append(lines);
     document.body.append(section);
     return section;
   }
 
-  function fillPrintedReport(when) {
-    printedReport();
-    $('PrintCaption').textContent = document.querySelector('#form .caption-text').textContent;
-    $('PrintDate').textContent = 'Дата и время: ' + when.toLocaleString('ru-RU');
-    $('PrintCatalogue').textContent = 'Каталог: ' + reportIo.catalogueName;
-    $('PrintChoice').textContent =
-      'Слот ' + reportIo.slot + ', группа нагрузки ' + reportIo.group;
-    $('PrintLines').textContent = reportIo.lines.join('\n');
+  // The sheet of the report on screen, dated now, in the printed section.
+  function fillPrintedReport(core) {
+    const sheet = core.reportSheet();
+    const section = printedReport();
+    section.replaceChildren();
+    if (!sheet) return;
+    sheet.heading.forEach((line, i) => {
+      const element = document.createElement(i === 0 ? 'h1' : 'p');
+      element.textContent = line;
+      section.append(element);
+    });
+    const lines = document.createElement('pre');
+    lines.textContent = sheet.lines.join('\n');
+    const footer = document.createElement('p');
+    footer.textContent = sheet.footer;
+    section.append(lines, footer);
   }
 
-  // Prints the report on screen, dated now.
-  function printReport() {
-    fillPrintedReport(new Date());
+  function printReport(core) {
+    fillPrintedReport(core);
     window.print();
   }
 
-  function reportText() {
-    return reportIo.lines.map((line) => line + '\r\n').join('');
+  // The report on the clipboard: text and HTML where the browser allows a
+  // page to write both, else the text alone. Gives the promise of the write.
+  function copyReport(core) {
+    const copy = core.reportClipboard();
+    if (!copy) return Promise.resolve();
+    const textOnly = () => navigator.clipboard.writeText(copy.text);
+    if (typeof ClipboardItem === 'undefined' || !navigator.clipboard.write) return textOnly();
+    const item = new ClipboardItem({
+      'text/plain': new Blob([copy.text], { type: 'text/plain' }),
+      'text/html': new Blob([copy.html], { type: 'text/html' }),
+    });
+    return navigator.clipboard.write([item]).catch(textOnly);
   }
 
   function storageWriteFailed(reason) {
@@ -587,14 +634,14 @@
       'Каталог не удалось сохранить в браузере: ' +
       reason +
       '. Записи в слоты остаются в памяти страницы; следующее удачное сохранение запишет их.';
-    reportIo.writeFailed = true;
+    writeFailed = true;
     status(text);
-    showBox(text);
+    showBox(boxCaption, text);
   }
 
   function storageWriteDone() {
-    if (!reportIo.writeFailed) return;
-    reportIo.writeFailed = false;
+    if (!writeFailed) return;
+    writeFailed = false;
     status('Каталог сохранен в этом браузере, с записями, которые не удалось сохранить раньше.');
   }
 
@@ -603,25 +650,29 @@
     const bytes = file.size > core.maxCsvBytes ? null : new Uint8Array(await file.arrayBuffer());
     const imported = core.importCsv(bytes, file.name);
     if (imported.errors) {
-      showBox(imported.errors.join('\n'));
+      showBox(boxCaption, imported.errors.join('\n'));
       return;
     }
     saveCatalogue(core, db);
-    form.SpinEdit1Change(); // the slot on screen as it now is
+    form.showChosenSlot(); // the slot on screen as it now is
   }
 
   function wireReportAndCsv(core, db, form) {
-    $('PrintButton').addEventListener('click', printReport);
+    $('PrintButton').addEventListener('click', () => printReport(core));
     document.addEventListener('keydown', (e) => {
       if ((e.ctrlKey || e.metaKey) && !e.altKey && e.key.toLowerCase() === 'p') {
         e.preventDefault();
-        printReport();
+        printReport(core);
       }
     });
-    window.addEventListener('beforeprint', () => fillPrintedReport(new Date()));
-    $('SaveReport').addEventListener('click', () =>
-      download('Отчет.txt', new TextEncoder().encode(reportText())),
-    );
+    window.addEventListener('beforeprint', () => fillPrintedReport(core));
+    $('SaveReport').addEventListener('click', () => {
+      const text = core.reportText();
+      if (text) download(core.reportFileName('.txt'), text);
+    });
+    $('CopyReport').addEventListener('click', () => {
+      page.copied = copyReport(core);
+    });
     $('SaveCsv').addEventListener('click', () => download('DVI.csv', core.catalogueCsv()));
     $('OpenCsv').addEventListener('click', () => $('OpenCsvFile').click());
     $('OpenCsvFile').addEventListener('change', () => {
@@ -631,5 +682,11 @@
     });
   }
 
-  page.ready = main();
+  page.ready = main(
+    openStorage().then(async (storage) => ({
+      storage,
+      stored: storage.db ? await readStored(storage.db) : { image: null, failure: '' },
+    })),
+    compileWasm(),
+  );
 })();

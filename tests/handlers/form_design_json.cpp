@@ -1,11 +1,12 @@
-// Prints the main window's design table (report/form_design.h) as JSON, its
+// Prints the main window's design table (handlers/form_design.h) as JSON, its
 // texts in UTF-8, for the browser page's test, which checks the page against it:
 //
 //   {"caption": "Расчет времени судового дизеля", "outer": [209, 240, 812, 460],
 //    "font": ["MS Sans Serif", 8, 11], "label_height": 13, "label_gap": 3,
 //    "controls": [{"name": "Memo1", "kind": "memo", "place": [8, 8, 561, 401],
 //                  "text": "Memo1", "tab_order": 0, "minimum": 0, "maximum": 0,
-//                  "wraps": false}, ...]}
+//                  "wraps": false, "maximum_after_activation": 0,
+//                  "accessible_name": "Отчет"}, ...]}
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -14,26 +15,6 @@
 #include "text/cp1251.h"
 
 namespace {
-
-using diz::ControlKind;
-
-std::string_view KindName(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::kMemo:
-      return "memo";
-    case ControlKind::kCloseButton:
-      return "close_button";
-    case ControlKind::kButton:
-      return "button";
-    case ControlKind::kLabeledEdit:
-      return "labeled_edit";
-    case ControlKind::kSpinEdit:
-      return "spin_edit";
-    case ControlKind::kStaticText:
-      return "static_text";
-  }
-  return "";
-}
 
 // A Windows-1251 text as a JSON string in UTF-8.
 std::string Quoted(std::string_view cp1251) {
@@ -61,10 +42,12 @@ int main() {
   const char* separator = "\n";
   for (const diz::FormControl& c : d.controls) {
     std::cout << separator << "{\"name\": " << Quoted(c.name) << ", \"kind\": \""
-              << KindName(c.kind) << "\", \"place\": " << Array(c.place)
+              << diz::KindName(c.kind) << "\", \"place\": " << Array(c.place)
               << ", \"text\": " << Quoted(c.text) << ", \"tab_order\": " << c.tab_order
               << ", \"minimum\": " << c.minimum << ", \"maximum\": " << c.maximum
-              << ", \"wraps\": " << (c.wraps ? "true" : "false") << "}";
+              << ", \"wraps\": " << (c.wraps ? "true" : "false")
+              << ", \"maximum_after_activation\": " << c.maximum_after_activation
+              << ", \"accessible_name\": " << Quoted(diz::AccessibleName(c)) << "}";
     separator = ",\n";
   }
   std::cout << "]}\n";

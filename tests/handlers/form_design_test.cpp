@@ -47,6 +47,7 @@ TEST(FormDesign, HeaderExample) {
   EXPECT_EQ(kDesign.EditControl(EditField::SS).name, "ss_LabeledEdit");
   EXPECT_EQ(kDesign.ChooserControl(Chooser::kSlot).maximum_after_activation, 90);
   EXPECT_EQ(AccessibleName(kDesign.Control("BitBtn1")), "Close");
+  EXPECT_EQ(KindName(ControlKind::kSpinEdit), "spin_edit");
   EXPECT_EQ(kDesign.LabelBox(kDesign.Control("nn_LabeledEdit"), 796, 120, NoWrap),
             (Place{608, 8, 120, 13}));
   EXPECT_EQ(kDesign.UsualClientArea(), (Place{0, 0, 796, 421}));

@@ -12,7 +12,9 @@ front ends left after the same cases.
 Each front end's driver leaves one folder per case (its name) holding the
 files named in cases.txt; compare() finds them byte for byte the same, the
 printing date's digits aside, and the clipboard's HTML a table of the report's
-lines (html.parser).
+lines (html.parser), the same paragraphs and cells as the reference's (a
+browser writes the HTML it is given again in its own markup: a whole
+document, the table's rows in a tbody).
 """
 
 import collections
@@ -67,9 +69,16 @@ def expected_text(step):
 
 
 def comparable(name, data):
-    """A result's bytes as compared: the printing date's digits masked."""
-    if name in ("heading.txt", "clipboard.html"):
+    """A result's bytes as compared: the printing date's digits masked; of
+    the clipboard's HTML, its paragraphs and its rows' cells, one a line."""
+    if name == "heading.txt":
         return DATE.sub(r"\1##.##.#### ##:##", data.decode("utf-8")).encode("utf-8")
+    if name == "clipboard.html":
+        table = _Table()
+        table.feed(data.decode("utf-8"))
+        table.close()
+        texts = table.paragraphs + ["\t".join(row) for row in table.rows]
+        return DATE.sub(r"\1##.##.#### ##:##", "\n".join(texts)).encode("utf-8")
     return data
 
 

@@ -102,6 +102,12 @@ TEST(ReportSheet, HtmlTableHoldsEachLinesLabelAndValue) {
 
 // The offsets in the header point at the document's start and end and at the
 // fragment between its markers.
+TEST(ReportSheet, HtmlTextEscapesMarkupAndQuotes) {
+  EXPECT_EQ(HtmlText("<b>\xB9 1"), "&lt;b&gt;№ 1");  // the header's example
+  EXPECT_EQ(HtmlText("a&b \"c\" 'd'"), "a&amp;b &quot;c&quot; &#39;d&#39;");
+  EXPECT_EQ(HtmlText(Utf8ToCp1251("Ёлка")), "Ёлка");
+}
+
 TEST(ReportSheet, WindowsHtmlFormatOffsets) {
   const std::string fragment = "<p>Ё&amp;</p>";
   const std::string data = WindowsHtmlFormat(fragment);

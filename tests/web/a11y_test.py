@@ -16,15 +16,14 @@ closed by Enter and by Escape with the focus given back.
 import os
 import subprocess
 import sys
-import tempfile
-import unittest
 
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
+sys.dont_write_bytecode = True  # the helpers are imported from the source tree; it stays clean
+import driving_page  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import page_test  # noqa: E402  (its browser, server and page-driving helpers)
 
 AXE = os.path.join(HERE, "node_modules", "axe-core", "axe.min.js")
 
@@ -32,11 +31,10 @@ AXE = os.path.join(HERE, "node_modules", "axe-core", "axe.min.js")
 def axe_source():
     if not os.path.exists(AXE):
         subprocess.run(["npm", "ci", "--no-audit", "--no-fund"], cwd=HERE, check=True)
-    return page_test.read(AXE).decode("utf-8")
+    return driving_page.read(AXE).decode("utf-8")
 
 
-class Accessible(page_test.PageDriver):
-    """The page test's fixture and ways of driving."""
+class Accessible(driving_page.PageDriver):
 
     @classmethod
     def setUpClass(cls):
@@ -75,9 +73,7 @@ class Accessible(page_test.PageDriver):
         self.assertIsNotNone(self.box())
         self.assertEqual(self.audit("error box open"), [])
         self.close_box()
-        work = tempfile.mkdtemp(prefix="diz-open-")
-        page_test.replay_on_desktop([("type", "ss_LabeledEdit", "171"),
-                                     ("click", "Button2")], work)
+        work = driving_page.replay_case_on_desktop(["type ss_LabeledEdit 171", "click Button2"])
         self.el("OpenFile").send_keys(os.path.join(work, "DVI.Tex"))
         WebDriverWait(self.driver, 5).until(lambda d: self.line(7) == "Ход поршня(см) 171")
         self.assertEqual(self.audit("catalogue opened"), [])
@@ -143,9 +139,5 @@ class Accessible(page_test.PageDriver):
         self.assertEqual(report[:2], ["80 % Группа № 2", "НАЗВАНИЕ ДВИГАТЕЛЯ RND90"])
 
 
-def main():
-    page_test.main()
-
-
 if __name__ == "__main__":
-    main()
+    driving_page.main()

@@ -4,15 +4,15 @@
     deploy_test.py --page BUILD-WEB/web --single BUILD-WEB/dist/diz.html
                    --desktop BUILD [unittest options]
 
-The single file opened from disk (file://) from a folder of its own: the
-first report, the handlers, the catalogue kept in the browser for that file,
-opening a catalogue, the downloads' bytes against the desktop program's. The
-served page (a copy of --page on Python's http.server): its service worker in
-control, a reload without a network, a changed build taken after reload, no
-installability error, the Content-Security-Policy in force with every request
-the page makes to its own origin. Both: a name with markup shown as text,
-and the time from navigation to the first report, printed beside that of a
-blank page of the single file's size.
+The single file opened from disk (file://) from a folder of its own: its
+size, the first report, the handlers, the catalogue kept in the browser for
+that file, opening a catalogue, the downloads' bytes against the desktop
+program's. The served page (a copy of --page on Python's http.server): its
+service worker in control, a reload without a network, a changed build taken
+after reload, no installability error, the Content-Security-Policy in force
+with every request the page makes to its own origin. Both: a name and a CSV
+cell with markup shown as text, never as elements. (How fast each shows its
+first report: bench/page_bench.py.)
 """
 
 import gzip
@@ -26,9 +26,9 @@ import unittest
 
 from selenium.webdriver.support.ui import WebDriverWait
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import page_test  # noqa: E402  (its browser, server and page-driving helpers)
-from page_test import FIRST_REPORT, read, replay_on_desktop, start_browser, start_server  # noqa
+sys.dont_write_bytecode = True  # the helpers are imported from the source tree; it stays clean
+import driving_page  # noqa: E402
+from driving_page import FIRST_REPORT, desktop, read, start_browser, start_server  # noqa: E402
 
 ASSEMBLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web",
                         "assemble.py")
@@ -36,34 +36,50 @@ ASSEMBLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", 
 # A name that would run a script if the page ever took it as markup.
 MARKUP_NAME = "<img src=x onerror=window.dizInjected=1>"
 
-# The steps whose catalogue and export the downloads must equal.
-STEPS = [("type", "ss_LabeledEdit", "170"), ("click", "Button2"),
-         ("type", "SpinEdit1", "6"), ("type", "nazv_LabeledEdit", "Дизель-7"),
-         ("type", "grup_SE", "3"), ("click", "Button2")]
+# A CSV cell that the import's error message quotes whole (24 characters):
+# markup that would lose its text and make elements, and run a script where
+# no policy stops it.
+MARKUP_CELL = "<b><img src onerror=x=1>"
+
+# The steps whose catalogue and export the downloads must equal (cases.txt's lines).
+STEPS = ["type ss_LabeledEdit 170", "click Button2", "type SpinEdit1 6",
+         "type nazv_LabeledEdit Дизель-7", "type grup_SE 3", "click Button2"]
 
 
-class Driving(page_test.DrivingPage, unittest.TestCase):
-    """The page test's ways of driving the page, on self.driver."""
+class Driving(driving_page.DrivingPage, unittest.TestCase):
+    """The ways of driving the page, on self.driver; the checks both the
+    single file and the served page pass."""
 
-    def wait_ready(self):
-        failure = self.driver.execute_async_script("""
-            const done = arguments[0];
-            const wait = () => window.dizPage ? window.dizPage.ready.then(() => done(null),
-                                                                          (e) => done(String(e)))
-                                              : setTimeout(wait, 10);
-            wait();""")
-        self.assertIsNone(failure)
-        return self.driver.execute_script("return window.dizPage.readyAt")
+    def no_injected_element(self):
+        time.sleep(0.2)
+        self.assertEqual(self.driver.execute_script(
+            "return [document.querySelectorAll('img[src=\"x\"], #BoxText *').length, "
+            "window.dizInjected === undefined && window.x === undefined]"), [0, True])
+
+    def check_csv_error_is_text(self):
+        """A CSV whose faulty cell holds markup: the error box shows diztable's
+        message, the cell in it, literally."""
+        work = tempfile.mkdtemp(prefix="diz-markup-")
+        path = os.path.join(work, "markup.csv")
+        with open(path, "w", newline="", encoding="utf-8") as f:
+            f.write("slot,nazv,obor0,moch0,DD,SS,mat,bb\r\n3,A,%s,2,3,4,0,1\r\n" % MARKUP_CELL)
+        run = subprocess.run([desktop("diztable"), "--import-csv", "markup.csv"], cwd=work,
+                             capture_output=True, timeout=60)
+        messages = [line for line in run.stderr.decode().splitlines()
+                    if not line.startswith("diztable:")]
+        self.assertIn("'%s'" % MARKUP_CELL, "".join(messages))
+        self.el("OpenCsvFile").send_keys(path)
+        WebDriverWait(self.driver, 10).until(lambda d: self.box() is not None)
+        self.assertEqual(self.box().split("\n"), messages)
+        self.no_injected_element()
+        self.close_box()
 
     def check_markup_name_is_text(self):
         self.type("nazv_LabeledEdit", MARKUP_NAME)
         self.click("Button2")
         self.assertEqual(self.line(2), "НАЗВАНИЕ ДВИГАТЕЛЯ " + MARKUP_NAME)
         self.assertEqual(self.el("Label3").text, self.line(1))
-        time.sleep(0.2)
-        self.assertEqual(self.driver.execute_script(
-            "return [document.querySelectorAll('img[src=\"x\"]').length, "
-            "window.dizInjected === undefined]"), [0, True])
+        self.no_injected_element()
 
     def check_inline_probe_is_refused(self):
         """A script element added to the page, inline and not pinned by the
@@ -81,41 +97,12 @@ class Driving(page_test.DrivingPage, unittest.TestCase):
         self.assertTrue(violation.startswith("script-src"), violation)
 
 
-def time_to_first_report(driver, url, runs=3):
-    """The median, over fresh loads, of the time from navigation start to the
-    first report shown, in ms."""
-    times = []
-    for _ in range(runs):
-        driver.get(url)
-        times.append(driver.execute_async_script("""
-            const done = arguments[0];
-            const wait = () => window.dizPage ? window.dizPage.ready.then(
-                () => done(window.dizPage.readyAt)) : setTimeout(wait, 5);
-            wait();"""))
-    return sorted(times)[len(times) // 2]
-
-
-def time_to_blank_page(driver, folder, size, runs=3):
-    """The same for a page of size bytes that holds nothing but a comment and
-    the script that notes when it has been read."""
-    head = "<!doctype html><title>blank</title><!--"
-    tail = "--><script>window.blankAt = performance.now();</script>"
-    path = os.path.join(folder, "blank.html")
-    with open(path, "w") as f:
-        f.write(head + "x" * max(0, size - len(head) - len(tail)) + tail)
-    times = []
-    for _ in range(runs):
-        driver.get("file://" + path)
-        times.append(driver.execute_script("return window.blankAt"))
-    return sorted(times)[len(times) // 2]
-
-
 class SingleFile(Driving):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="diz-single-")
         cls.path = os.path.join(cls.folder, "diz.html")
-        shutil.copy(page_test.ARGS.single, cls.path)
+        shutil.copy(driving_page.ARGS.single, cls.path)
         cls.url = "file://" + cls.path
         cls.downloads = tempfile.mkdtemp(prefix="diz-downloads-")
         cls.driver = start_browser("en-US", cls.downloads)
@@ -136,17 +123,12 @@ class SingleFile(Driving):
             self.driver.get(self.url)
         return self.wait_ready()
 
-    def test_1_size_and_time_to_first_report(self):
-        size = os.path.getsize(page_test.ARGS.single)
-        gz = len(gzip.compress(read(page_test.ARGS.single), 9))
-        single = time_to_first_report(self.driver, self.url)
-        blank = time_to_blank_page(self.driver, tempfile.mkdtemp(prefix="diz-blank-"), size)
+    def test_size_of_the_file_to_hand_on(self):
+        size = os.path.getsize(driving_page.ARGS.single)
+        gz = len(gzip.compress(read(driving_page.ARGS.single), 9))
         print("\n  diz.html %d bytes, %d gzip-compressed" % (size, gz))
-        print("  single file: first report %.0f ms after navigation; a blank page of its size "
-              "%.0f ms; ratio %.1f" % (single, blank, single / max(blank, 0.1)))
         self.assertLess(size, 400 * 1024)
         self.assertLess(gz, 150 * 1024)
-        self.assertLess(single, 1000)
 
     def test_first_report_and_slot_six_with_zero_calculation(self):
         self.open_file()
@@ -173,13 +155,12 @@ class SingleFile(Driving):
         self.assertEqual(self.line(7), "Ход поршня(см) 177")
 
     def test_opened_catalogue_and_downloads_equal_the_desktop(self):
-        work = tempfile.mkdtemp(prefix="diz-desktop-")
-        replay_on_desktop(STEPS, work)
+        work = driving_page.replay_case_on_desktop(STEPS)
         tex = read(os.path.join(work, "DVI.Tex"))
         pas = read(os.path.join(work, "diz0.PAS"))
         # The steps taken in the file give the desktop's bytes.
         self.open_file()
-        self.assertEqual(self.take(STEPS), [])
+        self.assertEqual(self.take(driving_page.steps(STEPS)), [])
         self.saved()
         self.assertEqual(self.download("SaveTex", "DVI.Tex"), tex)
         self.assertEqual(self.download("SavePas", "diz0.PAS"), pas)
@@ -191,7 +172,7 @@ class SingleFile(Driving):
         self.assertEqual(self.line(2), "НАЗВАНИЕ ДВИГАТЕЛЯ Дизель-7")
         self.assertEqual(self.download("SaveTex", "DVI.Tex"), tex)
 
-    def test_the_policy_pins_the_inline_scripts_and_names_stay_text(self):
+    def test_the_policy_pins_the_inline_scripts_and_markup_stays_text(self):
         self.open_file()
         policy = self.driver.execute_script(
             "return document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]')"
@@ -201,6 +182,7 @@ class SingleFile(Driving):
         self.assertNotIn("unsafe-inline", policy)
         self.check_inline_probe_is_refused()
         self.check_markup_name_is_text()
+        self.check_csv_error_is_text()
 
 
 class Served(Driving):
@@ -208,7 +190,7 @@ class Served(Driving):
     def setUpClass(cls):
         # A copy, so that a test can serve a changed build.
         cls.folder = os.path.join(tempfile.mkdtemp(prefix="diz-served-"), "web")
-        shutil.copytree(page_test.ARGS.page, cls.folder)
+        shutil.copytree(driving_page.ARGS.page, cls.folder)
         cls.server = start_server(cls.folder)
         cls.origin = "http://127.0.0.1:%d" % cls.server.server_port
         cls.url = cls.origin + "/index.html"
@@ -236,17 +218,15 @@ class Served(Driving):
         self.assertTrue(self.driver.execute_script(
             "return navigator.serviceWorker.controller !== null"))
 
+    def version(self):
+        """The build's version, by which the page asks for its files."""
+        return self.driver.execute_script(
+            "return new URL(document.querySelector('script[src^=\"page.js\"]').src)"
+            ".searchParams.get('v')")
+
     def cache_names(self):
         return self.driver.execute_async_script(
             "const done = arguments[0]; caches.keys().then(done);")
-
-    def test_1_time_to_first_report(self):
-        served = time_to_first_report(self.driver, self.url)
-        size = os.path.getsize(page_test.ARGS.single)
-        blank = time_to_blank_page(self.driver, tempfile.mkdtemp(prefix="diz-blank-"), size)
-        print("\n  served page: first report %.0f ms after navigation; a blank page of the "
-              "single file's size %.0f ms; ratio %.1f" % (served, blank, served / max(blank, 0.1)))
-        self.assertLess(served, 1000)
 
     def test_installable_and_a_reload_offline_still_computes(self):
         self.open_controlled()
@@ -292,18 +272,17 @@ class Served(Driving):
         self.wait_ready()
         self.check_inline_probe_is_refused()
         self.check_markup_name_is_text()
+        self.check_csv_error_is_text()
         requests = self.driver.execute_script(
             "return performance.getEntriesByType('navigation').concat("
             "performance.getEntriesByType('resource')).map((e) => e.name)")
         print("\n  requests: " + ", ".join(sorted(set(r[len(self.origin):] for r in requests))))
-        self.assertIn(self.origin + "/diz.wasm", requests)
+        # The module's WebAssembly fetched once, by the build's version.
+        self.assertEqual([r for r in requests if "/diz.wasm" in r],
+                         [self.origin + "/diz.wasm?v=" + self.version()])
         for request in requests:
             self.assertTrue(request.startswith(self.origin + "/"), request)
 
 
-def main():
-    page_test.main(more_paths=["single"])
-
-
 if __name__ == "__main__":
-    main()
+    driving_page.main(more_paths=["single"])

@@ -4,16 +4,19 @@
     report_io_test.py --page BUILD-WEB/web --desktop BUILD [unittest options]
 
 The same arguments and helpers as page_test.py: the printed report (DevTools'
-Page.printToPDF read back by pdftotext) and the text download against the
-memo, also after an error box; the CSV download against the native
-diztable --catalogue-csv; an opened CSV against diztable --import-csv, its
-stores and its error messages; a failing write of the browser's storage.
+Page.printToPDF read back by pdftotext: the core's heading, the lines, its
+footer) and the text download against the memo, also after an error box and
+with a chooser not yet corrected; the copy without HTML where the browser
+allows only text; the CSV download against the native diztable
+--catalogue-csv; an opened CSV against diztable --import-csv, its stores and
+its error messages; a failing write of the browser's storage.
 """
 
 import base64
 import csv
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -23,9 +26,9 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-sys.dont_write_bytecode = True  # page_test is imported from the source tree; it stays clean
-import page_test  # noqa: E402
-from page_test import RECORD, desktop, read, replay_on_desktop  # noqa: E402
+sys.dont_write_bytecode = True  # the helpers are imported from the source tree; it stays clean
+import driving_page  # noqa: E402
+from driving_page import RECORD, desktop, read  # noqa: E402
 
 COLUMNS = ["slot", "nazv", "obor0", "moch0", "DD", "SS", "mat", "bb"]
 
@@ -40,7 +43,7 @@ def diztable(args, cwd=None, check=True):
                           timeout=60, check=check)
 
 
-class ReportIo(page_test.PageDriver):
+class ReportIo(driving_page.PageDriver):
     # ---- helpers
 
     def printed(self):
@@ -63,8 +66,9 @@ class ReportIo(page_test.PageDriver):
     def assert_printed_report(self, lines, slot, group):
         text = words(self.printed())
         position = 0
-        for line in ["Расчет времени судового дизеля", "Дата и время:", "Каталог: DVI.Tex",
-                     "Слот %s, группа нагрузки %s" % (slot, group)] + lines:
+        for line in ["Расчет времени судового дизеля", "Дата:", "Каталог: DVI.Tex",
+                     "Двигатель № %s в каталоге, группа нагрузки %s" % (slot, group)] + lines + [
+                         "Версия 1.0"]:
             if not line.strip():
                 continue
             found = text.find(words(line), position)
@@ -132,6 +136,38 @@ class ReportIo(page_test.PageDriver):
         self.el("nn_LabeledEdit").send_keys(Keys.CONTROL, "P")
         self.assertEqual(self.driver.execute_script("return window.dizPrints"), 3)
 
+    def test_the_slot_printed_is_the_slot_computed(self):
+        # Typed beyond the last slot, the chooser shows 95 until it is left,
+        # and computes slot 90; Ctrl+P from within it prints slot 90.
+        self.open_page()
+        self.driver.execute_script("window.print = () => {};")
+        self.type("SpinEdit1", "95")
+        self.el("SpinEdit1").send_keys(Keys.CONTROL, "p")
+        self.assertEqual(self.el("SpinEdit1").get_property("value"), "95")
+        self.assertIn("Двигатель № 90 в каталоге, группа нагрузки 1",
+                      self.el("PrintReport").get_attribute("textContent"))
+        self.assert_printed_report(self.lines(), 90, 1)
+
+    def test_a_browser_that_copies_only_text_gets_the_text(self):
+        # A browser without ClipboardItem writes no HTML: the lines alone, as
+        # the other front ends put them, each ended by CR LF.
+        script = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                             {"source": "delete window.ClipboardItem;"})
+        try:
+            self.open_page()
+        finally:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                        {"identifier": script["identifier"]})
+        self.click("CopyReport")
+        types, text = self.driver.execute_async_script("""
+            const done = arguments[0];
+            window.dizPage.copied.then(() => navigator.clipboard.read()).then(
+              async (items) => done([items[0].types,
+                                     await (await items[0].getType('text/plain')).text()]),
+              (e) => done([[], String(e)]));""")
+        self.assertEqual(types, ["text/plain"])
+        self.assertEqual(text, "".join(line + "\r\n" for line in self.lines()))
+
     # ---- the catalogue as CSV
 
     def test_csv_download_equals_diztables(self):
@@ -148,7 +184,8 @@ class ReportIo(page_test.PageDriver):
 
     def test_an_opened_csv_stores_its_rows_as_diztable_imports_them(self):
         work = tempfile.mkdtemp(prefix="diz-import-")
-        replay_on_desktop([], work)  # the built-in table as the desktop writes it
+        shutil.copy(os.path.join(driving_page.replay_case_on_desktop([]), "DVI.Tex"),
+                    work)  # the built-in table as the desktop writes it
         # Written by Python's csv module, the columns shuffled.
         rows = [{"slot": 3, "nazv": "Дизель;1", "obor0": 500, "moch0": 12.5, "DD": 30.25,
                  "SS": 40, "mat": 1, "bb": 2},
@@ -263,9 +300,9 @@ class CommaCsv(unittest.TestCase):
     """At the decimal comma the CSV download is diztable's --decimal-comma form."""
 
     def test_a_comma_language_downloads_the_semicolon_csv(self):
-        server = page_test.start_server(page_test.ARGS.page)
+        server = driving_page.start_server(driving_page.ARGS.page)
         downloads = tempfile.mkdtemp(prefix="diz-downloads-")
-        driver = page_test.start_browser("ru-RU", downloads)
+        driver = driving_page.start_browser("ru-RU", downloads)
         try:
             driver.get("http://127.0.0.1:%d/index.html" % server.server_port)
             driver.execute_async_script(
@@ -283,9 +320,5 @@ class CommaCsv(unittest.TestCase):
             server.server_close()
 
 
-def main():
-    page_test.main()
-
-
 if __name__ == "__main__":
-    main()
+    driving_page.main()

@@ -1,0 +1,348 @@
+"""Driving the browser edition's page in headless Chromium, for the browser
+tests (page_test.py, replay_test.py, deploy_test.py, a11y_test.py,
+report_io_test.py), and what they compare it with: the desktop program.
+
+    class MyTest(driving_page.PageDriver):      # one browser, the page served
+        def test_x(self):
+            self.open_page()                     # fresh storage, first report shown
+            self.take([Step("type", "SpinEdit1", "6"), Step("click", "Button1", "")])
+            self.line(17)                        # "постоянная времени двигателя 5"
+
+    driving_page.main()                          # --page, --desktop, unittest's options
+
+--page is the folder the page is served from (index.html beside diz.js and
+diz.wasm); --desktop the native build, whose diztable, window replay and
+tests/form_design_json say what the desktop program computes, writes and
+looks like. The page is served by Python's http.server on a free port of
+127.0.0.1.
+"""
+
+import argparse
+import functools
+import http.server
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "replay"))
+import cases  # noqa: E402  (the operator's cases and the comparison of results)
+
+ARGS = None
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+CASES = os.path.join(HERE, "..", "replay", "cases.txt")
+
+# The first report of the built-in catalogue: slot 1, group 1 shown, load 0.
+FIRST_REPORT = [
+    "50 % Группа № 1",
+    "НАЗВАНИЕ ДВИГАТЕЛЯ K84EF",
+    " ",
+    "Число оборотов в мин 121",
+    "Мощность (КВТ на цилиндр) 2750",
+    "Диаметр (см) 84",
+    "Ход поршня(см) 180",
+    "Вид материала(0- чугун,1-сулумин)0",
+    "число полостей цилиндров 1",
+    " ",
+    "радиус кривошипа 90",
+    "растояние между цилиндрами 126",
+    "длина шатуна 360",
+    "коэффициент материала 140.4",
+    "момент инерции 1828757.59561625",
+    "постоянная времени судна 267.362221581323",
+    "постоянная времени двигателя 0",
+    "коэффициент саморегулирования двигателя 0",
+    "коэффициент нагрузки двигателя 0",
+]
+
+RECORD = struct.Struct("<B10s5x4d2B6x")  # the 56-byte catalogue record
+
+EDITS = ["nn_LabeledEdit", "kvt_LabeledEdit", "dd_LabeledEdit", "ss_LabeledEdit",
+         "mat_LabeledEdit", "pol_LabeledEdit", "nazv_LabeledEdit"]
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def start_server(folder):
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=folder))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def start_browser(language, downloads):
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for arg in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync",
+                "--user-data-dir=" + tempfile.mkdtemp(prefix="diz-chromium-"),
+                "--lang=" + language, "--window-size=900,640"]:
+        options.add_argument(arg)
+    options.add_experimental_option("prefs", {
+        "intl.accept_languages": language,
+        "download.default_directory": downloads,
+        "download.prompt_for_download": False,
+    })
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                           {"behavior": "allow", "downloadPath": downloads})
+    # The page counts as focused, as a window in front would, so that it may
+    # use the clipboard.
+    driver.execute_cdp_cmd("Emulation.setFocusEmulationEnabled", {"enabled": True})
+    return driver
+
+
+def desktop(*parts):
+    return os.path.join(ARGS.desktop, *parts)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def form_design():
+    """The window's design table as the desktop build prints it."""
+    run = subprocess.run([desktop("tests", "form_design_json")], capture_output=True,
+                         timeout=60, check=True)
+    return json.loads(run.stdout.decode())
+
+
+_window_replays_cases = None
+
+
+def replay_on_desktop(table, out):
+    """Replays a table of cases (cases.txt's format: a path, or the table's
+    text) in the desktop program and leaves each case's results in OUT/NAME:
+    the Qt window's replay (tests/qt/window_replay CASES OUT) where the native
+    build's takes a table, else the handlers' own (tests/replay_reference).
+    Gives out."""
+    global _window_replays_cases
+    if not os.path.isfile(table):
+        path = os.path.join(tempfile.mkdtemp(prefix="diz-cases-"), "cases.txt")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(table)
+        table = path
+    os.makedirs(out, exist_ok=True)
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C")
+    window = desktop("tests", "qt", "window_replay")
+    if _window_replays_cases is not False and os.path.exists(window):
+        run = subprocess.run([window, table, out], cwd=tempfile.mkdtemp(prefix="diz-replay-"),
+                             env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                             timeout=300)
+        names = [c.name for c in cases.read_cases(table)]
+        _window_replays_cases = all(os.path.isdir(os.path.join(out, n)) for n in names)
+        if _window_replays_cases:
+            if run.returncode != 0:
+                raise AssertionError("window_replay failed: " + run.stderr.decode())
+            return out
+    subprocess.run([desktop("tests", "replay_reference"), table, out], env=env,
+                   capture_output=True, timeout=300, check=True)
+    return out
+
+
+def replay_case_on_desktop(steps):
+    """One case of steps (cases.txt's lines, without "case") replayed in the
+    desktop program; gives the folder of its results (DVI.Tex, diz0.PAS, ...)."""
+    out = tempfile.mkdtemp(prefix="diz-desktop-")
+    replay_on_desktop("case Steps\n" + "".join(line + "\n" for line in steps), out)
+    return os.path.join(out, "Steps")
+
+
+def steps(lines):
+    """cases.txt's lines of steps ("type SpinEdit1 6") as the page takes them."""
+    parts = [(line.split(" ", 2) + ["", ""])[:3] for line in lines]
+    return [cases.Step(verb, control, cases.unescaped(text)) for verb, control, text in parts]
+
+
+class DrivingPage:
+    """The ways of driving the page, on self.driver (and self.downloads, where
+    the browser saves, and self.url, the page's folder): for test classes that
+    make their own browser."""
+
+    def wait_ready(self):
+        """Waits for the page's first report; gives the time it took from
+        navigation, in ms."""
+        failure = self.driver.execute_async_script("""
+            const done = arguments[0];
+            const wait = () => window.dizPage ? window.dizPage.ready.then(() => done(null),
+                                                                          (e) => done(String(e)))
+                                              : setTimeout(wait, 10);
+            wait();""")
+        self.assertIsNone(failure)
+        return self.driver.execute_script("return window.dizPage.readyAt")
+
+    def open_page(self, keep_storage=False):
+        d = self.driver
+        if not keep_storage:
+            d.get(self.url + "icon.svg")  # the same origin, no open storage
+            d.execute_async_script("""
+                const done = arguments[0];
+                const r = indexedDB.deleteDatabase('dizel');
+                r.onsuccess = r.onerror = r.onblocked = () => done();""")
+        d.get(self.url + "index.html")
+        return self.wait_ready()
+
+    def el(self, control):
+        return self.driver.find_element(By.ID, control)
+
+    def lines(self):
+        return self.el("Memo1").get_property("value").split("\n")
+
+    def line(self, n):
+        return self.lines()[n - 1]
+
+    def edit_texts(self):
+        return [self.el(e).get_property("value") for e in EDITS]
+
+    def shown_text(self, control):
+        """What a control shows: an edit's or chooser's text, a static text's caption."""
+        return self.driver.execute_script(
+            "const e = document.getElementById(arguments[0]);"
+            "return e instanceof HTMLInputElement || e instanceof HTMLTextAreaElement"
+            "  ? e.value : e.textContent;", control)
+
+    def focus(self, control):
+        self.driver.execute_script("arguments[0].focus();", self.el(control))
+
+    def type(self, control, text):
+        """Replaces a field's text by typing, as the desktop tests do: focus,
+        select all, then one key per character (Delete for an empty text)."""
+        field = self.el(control)
+        self.focus(control)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(text if text else Keys.DELETE)
+
+    def paste(self, control, text):
+        """Replaces a field's text by pasting text from the clipboard (Ctrl+V)."""
+        self.driver.execute_async_script("""
+            const done = arguments[1];
+            navigator.clipboard.writeText(arguments[0]).then(() => done(), (e) => done());""",
+                                         text)
+        field = self.el(control)
+        self.focus(control)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(Keys.CONTROL, "v")
+
+    def click(self, control):
+        self.el(control).click()
+
+    def box(self):
+        """The error box's text when it is open, else None."""
+        return self.driver.execute_script(
+            "const b = document.getElementById('Box');"
+            "return b.open ? document.getElementById('BoxText').textContent : null;")
+
+    def close_box(self):
+        self.click("BoxOk")
+        WebDriverWait(self.driver, 5).until(lambda d: self.box() is None)
+
+    def take_step(self, step):
+        """Takes one of the operator's steps (cases.Step: type, paste, click,
+        up, down); gives the texts of the boxes it opened, each closed with OK."""
+        if step.verb == "type":
+            self.type(step.control, step.text)
+        elif step.verb == "paste":
+            self.paste(step.control, step.text)
+        elif step.verb in ("up", "down"):
+            self.focus(step.control)
+            self.el(step.control).send_keys(Keys.ARROW_UP if step.verb == "up"
+                                            else Keys.ARROW_DOWN)
+        elif step.verb == "click":
+            self.click(step.control)
+        else:
+            raise ValueError("not a step the page takes: %r" % (step,))
+        return self.boxes_shown()
+
+    def boxes_shown(self):
+        """The texts of the boxes open now, one after the other, each closed
+        with OK; their captions are added to self.box_captions."""
+        boxes = []
+        text = self.box()
+        while text is not None:
+            boxes.append(text)
+            self.box_captions = getattr(self, "box_captions", []) + [self.el("BoxCaption").text]
+            self.close_box()
+            text = self.box()
+        return boxes
+
+    def take(self, steps):
+        """Takes (verb, control[, text]) steps; gives the texts of the boxes."""
+        boxes = []
+        for step in steps:
+            boxes += self.take_step(cases.Step(*(tuple(step) + ("",))[:3]))
+        return boxes
+
+    def saved(self):
+        self.driver.execute_async_script(
+            "const done = arguments[0]; window.dizPage.saves.then(() => done());")
+
+    def download(self, button, name):
+        path = os.path.join(self.downloads, name)
+        if os.path.exists(path):
+            os.remove(path)
+        self.click(button)
+        WebDriverWait(self.driver, 10).until(
+            lambda d: os.path.exists(path) and not os.path.exists(path + ".crdownload"))
+        time.sleep(0.1)
+        return read(path)
+
+
+class PageDriver(DrivingPage, unittest.TestCase):
+    """Drives the served page in one browser for a test class (no tests of its own)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = start_server(ARGS.page)
+        cls.url = "http://127.0.0.1:%d/" % cls.server.server_port
+        cls.downloads = tempfile.mkdtemp(prefix="diz-downloads-")
+        cls.driver = start_browser("en-US", cls.downloads)
+        cls.grant_clipboard(cls.driver)
+
+    @classmethod
+    def grant_clipboard(cls, driver):
+        """The page may read and write the clipboard without asking."""
+        driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": cls.url.rstrip("/"),
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.shutdown()
+        cls.server.server_close()
+
+
+def main(more_paths=()):
+    """Runs the tests of the script started: --page, --desktop and the
+    more_paths read into ARGS, made absolute; the other arguments go to
+    unittest."""
+    global ARGS
+    script = sys.modules["__main__"]
+    parser = argparse.ArgumentParser(description=script.__doc__.splitlines()[0])
+    names = ["page", "desktop", *more_paths]
+    for name in names:
+        parser.add_argument("--" + name, required=True)
+    ARGS, rest = parser.parse_known_args()
+    for name in names:
+        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
+    unittest.main(module=script, argv=[sys.argv[0]] + rest, verbosity=2)
