@@ -21,12 +21,14 @@
 #include "errors/errors.h"
 #include "handlers/catalogue_list.h"
 #include "model/diz.h"
+#include "platform/arguments.h"
 #include "platform/file.h"
 #include "report/groups.h"
 #include "report/report.h"
 #include "report/zero_calc.h"
 #include "text/cp1251.h"
 #include "text/numtext.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -140,7 +142,9 @@ std::vector<int> Range(const std::optional<std::string>& text, int max, const ch
 // Reads and checks every argument; touches no file. Throws CLI::Success for
 // --help and --version (after printing), CLI::ParseError or UsageError for
 // wrong arguments.
-Options Parse(int argc, char** argv) {
+Options Parse(const std::vector<std::string>& words) {
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
   CLI::App app;
   app.name("diztable");
   app.formatter(std::make_shared<HelpFormatter>());
@@ -182,7 +186,7 @@ Options Parse(int argc, char** argv) {
   app.set_version_flag("--version", "diztable " DIZ_VERSION, "the program's version");
   app.footer(kFooter);
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::Success& e) {
     app.exit(e);  // prints the help or the version
     throw;
@@ -298,7 +302,9 @@ int Run(const Options& o) {
   const char field_sep = o.comma ? ';' : ',';
   Output out(o.cp1251);
   if (o.find) {
-    const std::string text = o.cp1251 ? *o.find : Utf8ToCp1251(*o.find);
+    // TEXT in UTF-8, or in Windows-1251 where it is no UTF-8 (a terminal in
+    // that code page); Windows hands every word over as Unicode.
+    const std::string text = IsUtf8(*o.find) ? Utf8ToCp1251(*o.find) : *o.find;
     const std::vector<CatalogueRow> rows = CatalogueRows(run, sep);
     const std::vector<std::size_t> found = ListOrder(rows, text, {});
     for (std::size_t i : found) {
@@ -385,7 +391,7 @@ int main(int argc, char** argv) {
   os::UseBinaryStdio();  // the same bytes on every system, "\n" ending each line
   Options options;
   try {
-    options = Parse(argc, argv);
+    options = Parse(os::ProgramArguments(argc, argv));
   } catch (const CLI::Success&) {
     return 0;
   } catch (const CLI::ParseError& e) {
