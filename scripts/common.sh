@@ -24,8 +24,9 @@ BASE_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgl-
   libboost1.81-dev libcli11-dev libutfcpp-dev libfast-float-dev fonts-dejavu-core)
 # Only the tests need these: Free Pascal's compiler and run-time library (the
 # fpc command) compiles an exported diz0.PAS. Not the fpc package, which adds
-# the IDE, every unit set and GTK's development files.
-TEST_PACKAGES=(fp-compiler at-spi2-core python3-pyatspi dbus-x11 xvfb poppler-utils cups cups-client printer-driver-cups-pdf ghostscript)
+# the IDE, every unit set and GTK's development files. Google Benchmark for
+# the benchmarks, which the tests' build compiles so that they cannot rot.
+TEST_PACKAGES=(fp-compiler libbenchmark-dev at-spi2-core python3-pyatspi dbus-x11 xvfb poppler-utils cups cups-client printer-driver-cups-pdf ghostscript)
 # What scripts/cross-test.sh needs besides, for each target.
 AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user)
 # The Windows window program and its distribution: the icon drawn from SVG and

@@ -20,37 +20,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of its own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" </dev/null \
-  >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-DISPLAY=":$(cat "$work/display")"
-WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
-export DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
-
-if [ ! -f "$prefix/.made" ]; then
-  mkdir -p "$prefix"
-  wineboot --init </dev/null >/dev/null 2>&1
-  wineserver -w
-  touch "$prefix/.made"
-fi
-# The virtual desktop, large enough for the window at 200 %.
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1800x1100 /f \
-  </dev/null >/dev/null 2>&1
-# The desktop is made by the server's first program: ended here, so that the
-# next one makes it at this size.
-wineserver -k 2>/dev/null || true
-wineserver -w
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/../../scripts/wine-desktop.sh"
+start_xvfb "$work" 1920x1200
+wine_desktop "$prefix" 1800x1100  # large enough for the window at 200 %
 
 # The operator's cases (STEPS, tests/replay/cases.txt): the reference's
 # results first, by the Qt window (NATIVE_BUILD/tests/qt/window_replay CASES
 # OUT) where that build takes the cases, else by the shared handlers alone
 # (REPLAY_REFERENCE, under Wine); then the Win32 window's and the rest of its
 # tests (replay_window.sh), under a print queue of the test's own.
-here="$(cd "$(dirname "$0")" && pwd)"
 mkdir -p "$work/reference"
 if [ -n "$native" ] && [ -x "$native/tests/qt/window_replay" ]; then
   (cd "$work" && QT_QPA_PLATFORM=offscreen LC_ALL=C DISPLAY= \
