@@ -241,7 +241,8 @@ TEST_F(Diztable, FindListsTheMatchingSlots) {
       {"--find \xD0\x81\xD0\xBB", 0, "3 Елка\n50 ёлка\n"},  // "Ёл": either letter, any case
 #ifndef _WIN32  // a terminal's Windows-1251 bytes; Windows' command line is Unicode
       {"--find \xC5\xCB --encoding cp1251", 0, "3 \xC5\xEB\xEA\xE0\n50 \xB8\xEB\xEA\xE0\n"},
-      {"--find \xE5\xEB", 0, "3 \xD0\x95\xD0\xBB\xD0\xBA\xD0\xB0\n50 \xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0\n"},
+      {"--find \xE5\xEB", 0,
+       "3 \xD0\x95\xD0\xBB\xD0\xBA\xD0\xB0\n50 \xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0\n"},
 #endif
       {"--find 6", 0,  // the names holding "6", and slot 6
        "6 RND90\n10 KSZ90/160A\n13 GMTA1060\n16 M76J\n18 60P\n20 65/65\n28 TM620\n30 V60M\n"},
