@@ -151,8 +151,8 @@ CatalogueListWindow::CatalogueListWindow(const RunCatalogue& run, Pick pick, QWi
 
 void CatalogueListWindow::Open() {
   Refresh();
+  if (isVisible()) raise();  // already open: brought forward
   show();
-  raise();
   activateWindow();
   filter->setFocus(Qt::ShortcutFocusReason);
   filter->selectAll();
