@@ -207,6 +207,11 @@ void TmaindizForm::showEvent(QShowEvent* event) {
   QTimer::singleShot(0, this, [this] { Run(Handler::kFormActivate); });
 }
 
+void TmaindizForm::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (list_) list_->close();
+}
+
 bool TmaindizForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();

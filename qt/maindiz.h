@@ -89,6 +89,8 @@ class TmaindizForm : public QWidget, private FormView {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The list closes with the window.
+  void closeEvent(QCloseEvent* event) override;
   // Enter on a focused button presses it, as Space does.
   bool eventFilter(QObject* watched, QEvent* event) override;
 

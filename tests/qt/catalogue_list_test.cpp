@@ -252,8 +252,8 @@ TEST_F(CatalogueList, AHeaderClickedSortsByItsColumn) {
   }
 }
 
-// Escape closes the list from the filter field and from the table; F4 brings
-// it back, focused in the filter field.
+// Escape closes the list from the filter field and from the table, the
+// window staying; F4 brings it back, focused in the filter field.
 TEST_F(CatalogueList, EscapeClosesTheList) {
   for (bool from_table : {false, true}) {
     SCOPED_TRACE(from_table ? "from the table" : "from the filter field");
@@ -270,6 +270,18 @@ TEST_F(CatalogueList, EscapeClosesTheList) {
     EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 5000));
     EXPECT_TRUE(form->isVisible());
   }
+}
+
+// Closing the window (Alt+C, its close button) closes the list too, so that
+// no window is left open after the calculator's.
+TEST_F(CatalogueList, TheListClosesWithTheWindow) {
+  CatalogueListWindow* list = form->OpenCatalogueList();
+  ASSERT_TRUE(list->isVisible());
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  Key(Qt::Key_C, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }, 5000));
+  EXPECT_FALSE(list->isVisible());
 }
 
 // A store made while the list is open shows in it: the new values and the
