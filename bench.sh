@@ -67,6 +67,7 @@ for name, what in (("csv_read/builtin", "built-in table"), ("csv_read/full_digit
 print(f"  Recalc: {ns('BM_Recalc'):.1f} ns  (< 100 ns)")
 print(f"  Recalc, software extended arithmetic: {ns('soft:BM_Recalc') / 1e3:.2f} us  (< 2 us)")
 print(f"  slot change: {ns('BM_SlotChange') / 1e3:.1f} us  (< 1000 us)")
+print(f"  catalogue list opened, 90 rows to the first paint: {ns('BM_OpenCatalogueList') / 1e6:.1f} ms  (< 50 ms)")
 r = ns("BM_StartToFirstReport/1") / ns("BM_StartToFirstReport/0")
 print(f"  start to first report / bare window: {r:.2f}  (<= 1.3)")
 print(f"  save + export: {ns('BM_SaveAndExport') / 1e6:.2f} ms  (< 10 ms); load: {ns('BM_Load') / 1e3:.1f} us  (< 1000 us)")

@@ -1,6 +1,7 @@
 // Speed of the window on the offscreen platform: one slot change (handler and
-// report), and the time from creating the application object to the first
-// report, beside a bare window with the same fourteen Qt controls.
+// report), the time from creating the application object to the first
+// report, beside a bare window with the same fourteen Qt controls, and the
+// catalogue's list opened over the 90 slots until its table is first painted.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,10 +17,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "catalogue/record.h"
 #include "catalogue/run_catalogue.h"
+#include "qt/catalogue_list_window.h"
 #include "qt/maindiz.h"
 #include "qt/qt_text.h"
 #include "report/report.h"
@@ -147,10 +150,54 @@ void BM_SlotChange(benchmark::State& state) {
 }
 BENCHMARK(BM_SlotChange)->Unit(benchmark::kMicrosecond);
 
+// Notes the first paint of the widget it watches.
+class PaintSeen : public QObject {
+ public:
+  bool seen = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) seen = true;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// The list as Ctrl+F or F4 opens it beside the window: made, its 90 rows
+// filled, shown, until its table has been painted.
+void BM_OpenCatalogueList(benchmark::State& state) {
+  diz::RunCatalogue run;
+  run.Start(diz::dvi_);
+  diz::TmaindizForm form(run);
+  form.show();
+  while (!form.model()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  int rows = 0;
+  for (auto _ : state) {
+    auto list = std::make_unique<diz::CatalogueListWindow>(
+        run, [](const diz::CatalogueRow&) {}, &form);
+    PaintSeen paint;
+    list->table->viewport()->installEventFilter(&paint);
+    list->Open();
+    while (!paint.seen) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    rows = list->model->rowCount();
+    state.PauseTiming();
+    list.reset();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  if (rows != diz::SAM40) state.SkipWithError("not every slot listed");
+}
+BENCHMARK(BM_OpenCatalogueList)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform's note at every window shown ("does not support
+  // propagateSizeHints()") would bury the table.
+  static const QtMessageHandler qt_handler = qInstallMessageHandler(nullptr);
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& m) {
+    if (!m.startsWith(QLatin1String("This plugin does not support"))) qt_handler(type, context, m);
+  });
   if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0) {
     int qt_argc = 1;
     std::printf("%lld\n", StartOnce(std::strcmp(argv[2], "ours") == 0, qt_argc, argv));

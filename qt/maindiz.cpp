@@ -54,7 +54,9 @@ LocalTime Now() {
 }  // namespace
 
 TmaindizForm::TmaindizForm(RunCatalogue& run, QWidget* parent)
-    : QWidget(parent), form_(run, *this, FromQt(QCoreApplication::applicationFilePath())) {
+    : QWidget(parent),
+      run_(run),
+      form_(run, *this, FromQt(QCoreApplication::applicationFilePath())) {
   const FormDesign& design = kMaindizForm;
   setWindowTitle(ToQt(design.caption));
   // The gauge of the desktop entry, scalable (drawn by Qt's SVG icon engine).
@@ -108,6 +110,16 @@ TmaindizForm::TmaindizForm(RunCatalogue& run, QWidget* parent)
     auto* key = new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(entry.ctrl_key)), this);
     connect(key, &QShortcut::activated, this, [this, action = entry.action] { Take(action); });
   }
+
+  // The catalogue's list: its keys from anywhere in the window, its entry in
+  // the slot chooser's menu.
+  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F4)}) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this,
+            &TmaindizForm::OpenCatalogueList);
+  }
+  SpinEdit* slot_chooser = choosers_.at(Chooser::kSlot);
+  slot_chooser->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(slot_chooser, &QWidget::customContextMenuRequested, this, &TmaindizForm::ShowSlotMenu);
 
   // The tab order: the design's controls with a tab stop, by their number;
   // the focus starts at the first.
@@ -181,6 +193,7 @@ void TmaindizForm::Run(Handler handler) {
     return;
   }
   form_.Run(handler);
+  if (list_ && list_->isVisible()) list_->Refresh();  // a store shows in the list
 }
 
 void TmaindizForm::showEvent(QShowEvent* event) {
@@ -192,6 +205,11 @@ void TmaindizForm::showEvent(QShowEvent* event) {
   // Runs once, right after the first showing, whether or not a window manager
   // hands the window the focus.
   QTimer::singleShot(0, this, [this] { Run(Handler::kFormActivate); });
+}
+
+void TmaindizForm::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (list_) list_->close();
 }
 
 bool TmaindizForm::eventFilter(QObject* watched, QEvent* event) {
@@ -292,6 +310,32 @@ void TmaindizForm::ShowReportMenu(const QPoint& pos) {
     menu->addAction(ToQt(entry.text), this, [this, action = entry.action] { Take(action); });
   }
   menu->popup(Memo1->viewport()->mapToGlobal(pos));
+}
+
+void TmaindizForm::ShowSlotMenu(const QPoint& pos) {
+  SpinEdit* chooser = choosers_.at(Chooser::kSlot);
+  QMenu* menu = chooser->createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addSeparator();
+  menu->addAction(ToQt(kListOpenEntry), this, &TmaindizForm::OpenCatalogueList);
+  menu->popup(chooser->mapToGlobal(pos));
+}
+
+CatalogueListWindow* TmaindizForm::OpenCatalogueList() {
+  if (!list_) {
+    list_ = new CatalogueListWindow(
+        run_, [this](const CatalogueRow& row) { PickSlot(row); }, this);
+  }
+  list_->Open();
+  return list_;
+}
+
+void TmaindizForm::PickSlot(const CatalogueRow& row) {
+  // As the operator types it: the chooser's text replaced, so that its change
+  // handler runs even when the slot is already the chosen one.
+  SpinEdit* chooser = choosers_.at(Chooser::kSlot);
+  chooser->selectAll();
+  chooser->insert(ToQt(PickedSlotText(row)));
 }
 
 void TmaindizForm::Take(ReportAction action) {

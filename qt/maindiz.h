@@ -10,6 +10,9 @@
 // computed, which a failed handler leaves as it was (qt/report_output.h).
 // The window works from the keyboard alone: Tab in the design's order,
 // Up/Down in the choosers, Enter or Space on a focused button, Alt+C for Close.
+// The catalogue's list (qt/catalogue_list_window.h) opens by Ctrl+F or F4
+// anywhere in the window and by "Каталог…" in the slot chooser's menu; a row
+// picked there is typed into the slot chooser.
 //
 //   TmaindizForm window(run);   // run: the RunCatalogue the handlers store into
 //   window.show();              // first shown: FormActivate, slot 1's report
@@ -28,6 +31,7 @@
 
 #include "handlers/form_handlers.h"
 #include "handlers/report_menu.h"
+#include "qt/catalogue_list_window.h"
 #include "qt/labeled_edit.h"
 #include "qt/spin_edit.h"
 #include "report/report_sheet.h"
@@ -57,6 +61,10 @@ class TmaindizForm : public QWidget, private FormView {
   // "Печать…" once the printer is chosen; false, after the error box, when
   // the printer could not take the page.
   bool PrintReportOn(QPrinter& printer);
+  // The catalogue's list, shown or brought forward, its filter field focused.
+  CatalogueListWindow* OpenCatalogueList();
+  // The list once opened (hidden again after Escape); nullptr before.
+  CatalogueListWindow* catalogueList() const { return list_; }
 
   // The controls, in the order of their declaration in the design.
   QPlainTextEdit* Memo1;
@@ -81,6 +89,8 @@ class TmaindizForm : public QWidget, private FormView {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The list closes with the window.
+  void closeEvent(QCloseEvent* event) override;
   // Enter on a focused button presses it, as Space does.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -101,14 +111,19 @@ class TmaindizForm : public QWidget, private FormView {
   void Run(Handler handler);
 
   void ShowReportMenu(const QPoint& pos);
+  void ShowSlotMenu(const QPoint& pos);
+  // A row picked in the list: its slot typed into the slot chooser.
+  void PickSlot(const CatalogueRow& row);
   void Take(ReportAction action);
   void AskAndSaveReport();
   void AskAndPrintReport();
 
   std::map<EditField, LabeledEdit*> edits_;
   std::map<Chooser, SpinEdit*> choosers_;
+  const RunCatalogue& run_;  // what the handlers store into, for the list
   FormHandlers form_;
   ErrorBox error_box_;
+  CatalogueListWindow* list_ = nullptr;
   bool activated_ = false;
 };
 

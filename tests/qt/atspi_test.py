@@ -7,7 +7,9 @@ starts a virtual X display (Xvfb) and a session bus (dbus-run-session) of its
 own, runs DIZ in a fresh folder with Qt's accessibility on, and reads the
 window's accessibility tree: every control with its name and role, the two
 choosers as spin buttons whose value set over AT-SPI moves the report, Label3
-as the group chooser's label, and the error box as an alert with its text.
+as the group chooser's label, the catalogue's list opened by F4 (its table's
+named columns, its named filter field, a row picked by keys, Escape), and the
+error box as an alert with its text.
 Exits 77 (skipped) where Xvfb, dbus-run-session or pyatspi are missing.
 """
 import os
@@ -19,6 +21,11 @@ import time
 
 SKIP = 77
 SLOT_CHOOSER = "Номер двигателя в каталоге"
+LIST_TITLE = "Каталог двигателей"
+LIST_FILTER = "Найти по названию или номеру"
+LIST_HEADERS = ["№", "Название", "Обороты в мин", "КВТ на цилиндр", "Диаметр (см)",
+                "Ход поршня (см)", "Материал", "Полости"]
+KEY_F4, KEY_DOWN, KEY_RETURN, KEY_ESCAPE = 0xFFC1, 0xFF54, 0xFF0D, 0xFF1B  # X keysyms
 
 # (name, accepted roles) of every focusable control.
 CONTROLS = [
@@ -145,6 +152,47 @@ def inner(diz, diztable):
                   if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
         check(any(t is not None and t.name.strip() == "40 % Группа № 6" for t in labels),
               "the group chooser is not labelled by Label3")
+
+        # The catalogue's list. A click on the report makes the window the
+        # active one (there is no window manager to); F4 there opens the list, a
+        # window of its own with its title, a table whose columns are named by
+        # their headers, and the named filter field. Typed into it, a filter,
+        # Down and Enter pick a row: the report of its slot; Escape closes it.
+        box = controls["Отчет"].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
+        try:
+            wait_for("the window active", lambda: app.getChildAtIndex(0).getState().contains(
+                pyatspi.STATE_ACTIVE), 10)
+            pyatspi.Registry.generateKeyboardEvent(KEY_F4, None, pyatspi.KEY_SYM)
+            listed = wait_for("the list's window", lambda: next(
+                (app.getChildAtIndex(i) for i in range(app.childCount)
+                 if app.getChildAtIndex(i).name == LIST_TITLE
+                 and app.getChildAtIndex(i).getState().contains(pyatspi.STATE_ACTIVE)), None), 15)
+            table = wait_for("the list's table", lambda: next(
+                (n for n in walk(listed) if n.getRoleName() == "table"), None), 10).queryTable()
+            check(table.nColumns == len(LIST_HEADERS), "the list has %d columns" % table.nColumns)
+            headers = [table.getColumnHeader(i).name for i in range(table.nColumns)]
+            check(headers == LIST_HEADERS, "the list's column headers: %s" % headers)
+            check(table.nRows == 90, "the list has %d rows" % table.nRows)
+            fields = [n for n in walk(listed) if n.name == LIST_FILTER]
+            check(len(fields) == 1 and fields[0].getRoleName() in {"text", "entry"},
+                  "the filter field: %s" % [(n.name, n.getRoleName()) for n in fields])
+            check(fields and fields[0].getState().contains(pyatspi.STATE_FOCUSED),
+                  "the filter field has not the focus")
+
+            pyatspi.Registry.generateKeyboardEvent(0, "rnd10", pyatspi.KEY_STRING)
+            wait_for("the filtered rows", lambda: table.nRows == 2, 10)
+            for key in (KEY_DOWN, KEY_RETURN):
+                pyatspi.Registry.generateKeyboardEvent(key, None, pyatspi.KEY_SYM)
+            wait_for("the picked slot's report", lambda: memo_text(controls).split("\n")[1]
+                     == "НАЗВАНИЕ ДВИГАТЕЛЯ RND105M", 10)
+            pyatspi.Registry.generateKeyboardEvent(KEY_ESCAPE, None, pyatspi.KEY_SYM)
+            wait_for("the list to close", lambda: not any(
+                app.getChildAtIndex(i).name == LIST_TITLE
+                and app.getChildAtIndex(i).getState().contains(pyatspi.STATE_SHOWING)
+                for i in range(app.childCount)), 10)
+        except AssertionError as e:
+            failures.append(str(e))
 
         # Slot 2 holds a speed of 0 (put there through diztable's import): choosing
         # it shows the error box, an alert with its text. The choice waits for the
