@@ -696,7 +696,8 @@
   // field and sorted by the column whose header was clicked last (again:
   // the other way round), the rows, their order and their texts the core's.
   // F4 and the button "Каталог…" open it; Up, Down, Home, End, Page Up and
-  // Page Down move among the rows, Enter or a click on one picks it: its
+  // Page Down move among the rows (a click takes one), Enter or a double
+  // click picks it: its
   // slot is typed into the slot chooser, whose handler shows its report, and
   // the list closes; Escape closes it. It follows every change of the
   // catalogue while it is open (a store, another tab's stores saved in, a CSV
@@ -785,7 +786,10 @@
       render();
     });
     filter.addEventListener('keydown', (e) => {
-      if (e.key === 'ArrowDown' && body.rows.length) {
+      if (e.key === 'Escape') {
+        e.preventDefault(); // Escape closes the list, as from a row, whatever the field holds
+        dialog.close();
+      } else if (e.key === 'ArrowDown' && body.rows.length) {
         e.preventDefault();
         focusRow(rows().find((tr) => tr.tabIndex === 0));
       }
@@ -797,7 +801,10 @@
         render();
       });
     });
-    body.addEventListener('click', (e) => pick(e.target.closest('tr')));
+    // A click takes a row, a double click picks it: the list closes only
+    // after both clicks, neither of which falls on the window beneath.
+    body.addEventListener('click', (e) => focusRow(e.target.closest('tr')));
+    body.addEventListener('dblclick', (e) => pick(e.target.closest('tr')));
     body.addEventListener('keydown', (e) => {
       const row = e.target.closest('tr');
       if (!row) return;
