@@ -503,8 +503,8 @@ val CatalogueList(const std::string& filter, int column, bool ascending) {
   if (column < 0 || column >= kListColumns) column = 0;
   const std::vector<CatalogueRow> rows = CatalogueRows(s.run, DecimalSep());
   val list = val::array();
-  for (std::size_t i : ListOrder(rows, FromPage(filter),
-                                 {static_cast<ListColumn>(column), ascending})) {
+  for (std::size_t i :
+       ListOrder(rows, FromPage(filter), {static_cast<ListColumn>(column), ascending})) {
     const CatalogueRow& row = rows[i];
     val cells = val::array();
     for (const std::string& text : row.texts) cells.call<void>("push", ToPage(text));

@@ -201,8 +201,8 @@ std::string FormCss() {
 std::string ListHeadersHtml() {
   std::string html;
   for (std::size_t i = 0; i < diz::kListHeaders.size(); ++i) {
-    html += "<th scope=\"col\"><button type=\"button\" data-column=\"" + std::to_string(i) +
-            "\">" + HtmlText(diz::kListHeaders[i]) + "</button></th>";
+    html += "<th scope=\"col\"><button type=\"button\" data-column=\"" + std::to_string(i) + "\">" +
+            HtmlText(diz::kListHeaders[i]) + "</button></th>";
   }
   return html;
 }

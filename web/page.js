@@ -752,8 +752,8 @@
       current = kept ? Number(kept.dataset.slot) : 0;
       if (hadFocus) (kept || filter).focus();
       headers.forEach((th, i) => {
-        if (i === sort.column) th.setAttribute('aria-sort', sort.ascending ? 'ascending' : 'descending');
-        else th.removeAttribute('aria-sort');
+        if (i !== sort.column) th.removeAttribute('aria-sort');
+        else th.setAttribute('aria-sort', sort.ascending ? 'ascending' : 'descending');
       });
     }
 
