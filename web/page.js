@@ -758,7 +758,7 @@
     }
 
     function open() {
-      if (dialog.open || $('Box').open || $('Main').hidden) return;
+      if (dialog.open || $('Box').open || $('form').hidden) return; // the window closed: no list
       render();
       dialog.showModal();
       filter.focus();

@@ -182,6 +182,10 @@ class Served(ListChecks, driving_page.PageDriver):
         # Ctrl+F is left to the browser: the list stays closed.
         self.driver.switch_to.active_element.send_keys(Keys.CONTROL, "f")
         self.assertFalse(self.list_open())
+        # Once the window is closed F4 opens no list.
+        self.click("BitBtn1")
+        self.driver.switch_to.active_element.send_keys(Keys.F4)
+        self.assertFalse(self.list_open())
 
     def test_the_list_follows_stores(self):
         """A store made while the list is open shows in it at once (the list
