@@ -714,7 +714,7 @@
     const body = $('ListRows');
     const headers = [...$('ListTable').querySelectorAll('thead th')];
     const sort = { column: 0, ascending: true };
-    let current = 0; // the slot of the row the Tab key reaches, 0 for the first
+    let current = 0; // the slot of the row last moved to, 0 for none
 
     const rows = () => [...body.rows];
     function focusRow(row) {
@@ -747,9 +747,9 @@
           return tr;
         }),
       );
+      // The row last moved to keeps the Tab stop while it is shown; else the first.
       const kept = rows().find((tr) => Number(tr.dataset.slot) === current) || body.rows[0];
       if (kept) kept.tabIndex = 0;
-      current = kept ? Number(kept.dataset.slot) : 0;
       if (hadFocus) (kept || filter).focus();
       headers.forEach((th, i) => {
         if (i !== sort.column) th.removeAttribute('aria-sort');

@@ -161,6 +161,13 @@ class Served(ListChecks, driving_page.PageDriver):
             names[ascending] = [cells[1] for _, cells in self.list_rows()]
         self.assertEqual(names[False], names[True][::-1])
         self.assertNotEqual(names[True], [cells[1] for _, cells in sorted(self.list_rows())])
+        # Down from the filter field goes to the first row of the order shown,
+        # End to the last.
+        self.focus("ListFilter")
+        self.driver.switch_to.active_element.send_keys(Keys.ARROW_DOWN)
+        self.assertEqual(self.focused_row(), self.list_rows()[0][0])
+        self.driver.switch_to.active_element.send_keys(Keys.END)
+        self.assertEqual(self.focused_row(), self.list_rows()[-1][0])
 
     def test_escape_closes_and_the_focus_goes_back(self):
         self.start()
