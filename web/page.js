@@ -697,11 +697,10 @@
   // the other way round), the rows, their order and their texts the core's.
   // F4 and the button "Каталог…" open it; Up, Down, Home, End, Page Up and
   // Page Down move among the rows (a click takes one), Enter or a double
-  // click picks it: its
-  // slot is typed into the slot chooser, whose handler shows its report, and
-  // the list closes; Escape closes it. It follows every change of the
-  // catalogue while it is open (a store, another tab's stores saved in, a CSV
-  // read, a catalogue opened).
+  // click picks one: its slot is typed into the slot chooser, whose handler
+  // shows its report, and the list closes; Escape closes it. It follows
+  // every change of the catalogue while it is open (a store, another tab's
+  // stores saved in, a CSV read, a catalogue opened).
 
   const catalogueWatchers = [];
   function catalogueChanged() {
