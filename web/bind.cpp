@@ -37,6 +37,7 @@
 #include "catalogue/export.h"
 #include "catalogue/record.h"
 #include "catalogue/run_catalogue.h"
+#include "handlers/catalogue_list.h"
 #include "handlers/edit_rules.h"
 #include "handlers/form_design.h"
 #include "handlers/form_handlers.h"
@@ -482,4 +483,45 @@ EMSCRIPTEN_BINDINGS(diz_csv) {
   constant("maxCsvBytes", static_cast<double>(diz::kMaxCsvBytes));
   function("catalogueCsv", &diz::CatalogueCsvBytes);
   function("importCsv", &diz::ImportCsv);
+}
+
+// ---- The catalogue as a list to find an engine in (handlers/catalogue_list.h)
+//
+// The rows the list shows, filtered and sorted by the core, each with its
+// cells' texts (the separator in force), the mark of a slot this run stored
+// into, and what picking it types into the slot chooser:
+//
+//   M.catalogueList("rnd", 2, false)   // column 2 (the speed), descending
+//       // [{slot: 6, cells: ["6", "RND90", "122", ...], mark: "", pick: "6"}, ...]
+
+namespace diz {
+namespace {
+
+val CatalogueList(const std::string& filter, int column, bool ascending) {
+  Session& s = TheSession();
+  s.Form();
+  if (column < 0 || column >= kListColumns) column = 0;
+  const std::vector<CatalogueRow> rows = CatalogueRows(s.run, DecimalSep());
+  val list = val::array();
+  for (std::size_t i :
+       ListOrder(rows, FromPage(filter), {static_cast<ListColumn>(column), ascending})) {
+    const CatalogueRow& row = rows[i];
+    val cells = val::array();
+    for (const std::string& text : row.texts) cells.call<void>("push", ToPage(text));
+    val shown = val::object();
+    shown.set("slot", row.slot);
+    shown.set("cells", cells);
+    shown.set("mark", row.stored ? ToPage(kListStoredMark) : val(""));
+    shown.set("pick", ToPage(PickedSlotText(row)));
+    list.call<void>("push", shown);
+  }
+  return list;
+}
+
+}  // namespace
+}  // namespace diz
+
+EMSCRIPTEN_BINDINGS(diz_list) {
+  using namespace emscripten;
+  function("catalogueList", &diz::CatalogueList);
 }

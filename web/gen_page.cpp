@@ -7,7 +7,10 @@
 // In index.html.in "@CAPTION@" becomes the window's caption, "@FORM@" the
 // controls in their tab order (ids the controls' names, their captions, the
 // names a screen reader gives them, the spin edits' limits) and
-// "@REPORT_COPY@" the report menu's copy entry; in style.css.in
+// "@REPORT_COPY@" the report menu's copy entry, "@LIST_OPEN@", "@LIST_TITLE@",
+// "@LIST_FILTER@" the catalogue list's opening button, title and filter
+// field's name, "@LIST_HEADERS@" its column headers, each a button that sorts
+// by its column (handlers/catalogue_list.h); in style.css.in
 // "/* @FORM_STYLE@ */" becomes the frame's size, the font and each control's
 // place, each label placed by the design's label rule (FormDesign::LabelBox).
 // For Button2 it writes
@@ -25,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "handlers/catalogue_list.h"
 #include "handlers/form_design.h"
 #include "handlers/report_menu.h"
 #include "handlers/spin_rules.h"
@@ -191,6 +195,18 @@ std::string FormCss() {
   return css;
 }
 
+// The catalogue list's column headers: a sorting button in each, which names
+// its column by the number ListOrder takes (ListColumn).
+//   <th scope="col"><button type="button" data-column="0">№</button></th>
+std::string ListHeadersHtml() {
+  std::string html;
+  for (std::size_t i = 0; i < diz::kListHeaders.size(); ++i) {
+    html += "<th scope=\"col\"><button type=\"button\" data-column=\"" + std::to_string(i) + "\">" +
+            HtmlText(diz::kListHeaders[i]) + "</button></th>";
+  }
+  return html;
+}
+
 std::string Read(const char* path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -229,6 +245,10 @@ int main(int argc, char** argv) {
     page = Filled(page, "@FORM@", FormHtml());
     page = Filled(page, "@REPORT_COPY@",
                   HtmlText(diz::ReportMenuEntryOf(diz::ReportAction::kCopy).text));
+    page = Filled(page, "@LIST_OPEN@", HtmlText(diz::kListOpenEntry));
+    page = Filled(page, "@LIST_TITLE@", HtmlText(diz::kListTitle));
+    page = Filled(page, "@LIST_FILTER@", HtmlText(diz::kListFilterName));
+    page = Filled(page, "@LIST_HEADERS@", ListHeadersHtml());
     Write(argv[3], page);
     Write(argv[4], Filled(Read(argv[2]), "/* @FORM_STYLE@ */", FormCss()));
   } catch (const std::exception& e) {

@@ -208,6 +208,7 @@
         const merged = core.mergeForSave(get.result instanceof Uint8Array ? get.result : null);
         if (merged.gaveWay) console.warn(merged.gaveWay);
         files.put(merged.image, STORAGE.key);
+        catalogueChanged(); // another tab's stores may have come in
       };
     });
   }
@@ -433,7 +434,10 @@
       for (const [name, maximum] of Object.entries(outcome.maxima)) {
         spinEdits.get(name).maximum = maximum;
       }
-      if (outcome.stored) saveCatalogue(core, store.db);
+      if (outcome.stored) {
+        catalogueChanged();
+        saveCatalogue(core, store.db);
+      }
       if (outcome.box) showBox(outcome.box.caption, outcome.box.text);
     }
     const runEvent = (name) => show(core.runEvent(name, texts()));
@@ -456,6 +460,9 @@
       FormActivate: () => show(core.activate(texts())),
       resetChoosers: () => spinEdits.forEach((spinEdit) => spinEdit.reset()),
       showChosenSlot: () => runEvent(slotChooser.name),
+      // A text typed into the slot chooser: its change handler runs when the
+      // text changes.
+      typeSlot: (text) => spinEdits.get(slotChooser.name).setText(text),
     };
   }
 
@@ -502,6 +509,7 @@
       replaceCatalogue(core, db);
       form.resetChoosers();
       form.FormActivate();
+      catalogueChanged();
     });
     $('SaveTex').addEventListener('click', () => download('DVI.Tex', core.catalogueImage()));
     $('SavePas').addEventListener('click', () => download('diz0.PAS', core.sourceTable()));
@@ -555,6 +563,7 @@
     page.readyAt = performance.now();
     wireFiles(core, storage.db, form);
     wireReportAndCsv(core, storage.db, form);
+    wireList(core, form);
     keepForOffline();
   }
 
@@ -653,6 +662,7 @@
       showBox(boxCaption, imported.errors.join('\n'));
       return;
     }
+    catalogueChanged();
     saveCatalogue(core, db);
     form.showChosenSlot(); // the slot on screen as it now is
   }
@@ -679,6 +689,143 @@
       const file = $('OpenCsvFile').files[0];
       $('OpenCsvFile').value = '';
       if (file) page.csvOpened = openCsv(core, db, form, file);
+    });
+  }
+
+  // ---- The catalogue list: the slots to find an engine in, filtered by the
+  // field and sorted by the column whose header was clicked last (again:
+  // the other way round), the rows, their order and their texts the core's.
+  // F4 and the button "Каталог…" open it; Up, Down, Home, End, Page Up and
+  // Page Down move among the rows (a click takes one), Enter or a double
+  // click picks one: its slot is typed into the slot chooser, whose handler
+  // shows its report, and the list closes; Escape closes it. It follows
+  // every change of the catalogue while it is open (a store, another tab's
+  // stores saved in, a CSV read, a catalogue opened).
+
+  const catalogueWatchers = [];
+  function catalogueChanged() {
+    for (const watcher of catalogueWatchers) watcher();
+  }
+
+  function wireList(core, form) {
+    const dialog = $('List');
+    const filter = $('ListFilter');
+    const body = $('ListRows');
+    const headers = [...$('ListTable').querySelectorAll('thead th')];
+    const sort = { column: 0, ascending: true };
+    let current = 0; // the slot of the row last moved to, 0 for none
+
+    const rows = () => [...body.rows];
+    function focusRow(row) {
+      if (!row) return;
+      for (const other of body.rows) other.tabIndex = other === row ? 0 : -1;
+      current = Number(row.dataset.slot);
+      row.focus();
+    }
+
+    function render() {
+      const hadFocus = body.contains(document.activeElement);
+      const shown = core.catalogueList(filter.value, sort.column, sort.ascending);
+      body.replaceChildren(
+        ...shown.map((r) => {
+          const tr = document.createElement('tr');
+          tr.dataset.slot = String(r.slot);
+          tr.dataset.pick = r.pick;
+          tr.tabIndex = -1;
+          r.cells.forEach((text, i) => {
+            const td = document.createElement('td');
+            td.textContent = text;
+            if (i === 0 && r.mark) {
+              const mark = document.createElement('span');
+              mark.className = 'stored-mark';
+              mark.textContent = r.mark;
+              td.append(mark);
+            }
+            tr.append(td);
+          });
+          return tr;
+        }),
+      );
+      // The row last moved to keeps the Tab stop while it is shown; else the first.
+      const kept = rows().find((tr) => Number(tr.dataset.slot) === current) || body.rows[0];
+      if (kept) kept.tabIndex = 0;
+      if (hadFocus) (kept || filter).focus();
+      headers.forEach((th, i) => {
+        if (i !== sort.column) th.removeAttribute('aria-sort');
+        else th.setAttribute('aria-sort', sort.ascending ? 'ascending' : 'descending');
+      });
+    }
+
+    function open() {
+      if (dialog.open || $('Box').open || $('form').hidden) return; // the window closed: no list
+      render();
+      dialog.showModal();
+      filter.focus();
+      filter.select();
+    }
+
+    function pick(row) {
+      if (!row || !dialog.open) return;
+      dialog.close();
+      form.typeSlot(row.dataset.pick);
+    }
+
+    catalogueWatchers.push(() => {
+      if (dialog.open) render();
+    });
+    $('OpenList').addEventListener('click', open);
+    document.addEventListener('keydown', (e) => {
+      if (e.key === 'F4' && !e.ctrlKey && !e.altKey && !e.metaKey && !e.shiftKey) {
+        e.preventDefault();
+        open();
+      }
+    });
+    filter.addEventListener('input', () => {
+      current = 0;
+      render();
+    });
+    filter.addEventListener('keydown', (e) => {
+      if (e.key === 'Escape') {
+        e.preventDefault(); // Escape closes the list, as from a row, whatever the field holds
+        dialog.close();
+      } else if (e.key === 'ArrowDown' && body.rows.length) {
+        e.preventDefault();
+        focusRow(rows().find((tr) => tr.tabIndex === 0));
+      }
+    });
+    headers.forEach((th, column) => {
+      th.querySelector('button').addEventListener('click', () => {
+        sort.ascending = sort.column === column ? !sort.ascending : true;
+        sort.column = column;
+        render();
+      });
+    });
+    // A click takes a row, a double click picks it: the list closes only
+    // after both clicks, neither of which falls on the window beneath.
+    body.addEventListener('click', (e) => focusRow(e.target.closest('tr')));
+    body.addEventListener('dblclick', (e) => pick(e.target.closest('tr')));
+    body.addEventListener('keydown', (e) => {
+      const row = e.target.closest('tr');
+      if (!row) return;
+      const all = rows();
+      const at = all.indexOf(row);
+      const step = Math.max(1, Math.floor($('ListScroll').clientHeight / row.offsetHeight) - 1);
+      const to = {
+        ArrowDown: at + 1,
+        ArrowUp: at - 1,
+        Home: 0,
+        End: all.length - 1,
+        PageDown: at + step,
+        PageUp: at - step,
+      }[e.key];
+      if (e.key === 'Enter') {
+        e.preventDefault();
+        pick(row);
+      } else if (to !== undefined) {
+        e.preventDefault();
+        if (e.key === 'ArrowUp' && at === 0) filter.focus();
+        else focusRow(all[Math.min(Math.max(to, 0), all.length - 1)]);
+      }
     });
   }
 

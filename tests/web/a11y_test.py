@@ -7,7 +7,9 @@ headless Chromium.
 axe-core (tests/web/node_modules, installed from package-lock.json by npm ci
 when missing), injected into the served page, audits it on the first page,
 with the error box open and after a catalogue is opened; its violations are
-printed and none may be of impact "serious" or "critical". A keyboard-only
+printed and none may be of impact "serious" or "critical"; so too with the
+catalogue list open. The list's dialog, filter field and table named by the
+core's texts, its headers' sort said. A keyboard-only
 walk takes the operator's usual road: choose a slot with the arrow keys,
 type a stroke, store it with "Изменения", change the group, and the error box
 closed by Enter and by Escape with the focus given back.
@@ -17,6 +19,7 @@ import os
 import subprocess
 import sys
 
+from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -77,6 +80,18 @@ class Accessible(driving_page.PageDriver):
         self.el("OpenFile").send_keys(os.path.join(work, "DVI.Tex"))
         WebDriverWait(self.driver, 5).until(lambda d: self.line(7) == "Ход поршня(см) 171")
         self.assertEqual(self.audit("catalogue opened"), [])
+        # The catalogue list open, filtered, sorted the other way, a row focused.
+        self.open_list()
+        self.type("ListFilter", "k")
+        for _ in range(2):
+            self.driver.find_element(By.CSS_SELECTOR,
+                                     '#ListTable th button[data-column="2"]').click()
+        self.focus("ListFilter")
+        self.press(Keys.ARROW_DOWN, times=2)
+        self.assertIsNotNone(self.focused_row())
+        self.assertEqual(self.audit("catalogue list open"), [])
+        self.press(Keys.ESCAPE)
+        self.assertFalse(self.list_open())
 
     def test_controls_have_names_and_roles(self):
         self.open_page()
@@ -93,6 +108,32 @@ class Accessible(driving_page.PageDriver):
             ["spinbutton", "Номер двигателя в каталоге", "1", "1", "90"],
             ["spinbutton", "Группа нагрузки", "1", "1", "6"],
             ["Отчет"], ["alertdialog"], [0]])
+
+    def test_the_catalogue_list_is_named_and_says_its_sort(self):
+        """The dialog and its table named by the list's title, the filter
+        field by its label, each column header a button inside a column
+        header cell; the sorted one's aria-sort; the opening button's key."""
+        self.open_page()
+        self.open_list()
+        named = self.driver.execute_script("""
+            const title = document.getElementById('ListTitle').textContent;
+            const name = (id) => document.getElementById(
+              document.getElementById(id).getAttribute('aria-labelledby')).textContent;
+            const filter = document.getElementById('ListFilter');
+            return [name('List'), name('ListTable'), title, filter.type,
+                    filter.labels[0].textContent,
+                    [...document.querySelectorAll('#ListTable thead th')].map((th) =>
+                      [th.getAttribute('scope'), th.firstElementChild.tagName,
+                       th.textContent, th.getAttribute('aria-sort')]),
+                    document.getElementById('OpenList').getAttribute('aria-keyshortcuts'),
+                    document.getElementById('OpenList').textContent];""")
+        headers = ["№", "Название", "Обороты в мин", "КВТ на цилиндр", "Диаметр (см)",
+                   "Ход поршня (см)", "Материал", "Полости"]
+        self.assertEqual(named, [
+            "Каталог двигателей", "Каталог двигателей", "Каталог двигателей", "search",
+            "Найти по названию или номеру",
+            [["col", "BUTTON", h, "ascending" if i == 0 else None] for i, h in enumerate(headers)],
+            "F4", "Каталог…"])
 
     def test_keyboard_only_walk(self):
         self.open_page()

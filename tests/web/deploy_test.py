@@ -127,7 +127,7 @@ class SingleFile(Driving):
         size = os.path.getsize(driving_page.ARGS.single)
         gz = len(gzip.compress(read(driving_page.ARGS.single), 9))
         print("\n  diz.html %d bytes, %d gzip-compressed" % (size, gz))
-        self.assertLess(size, 400 * 1024)
+        self.assertLess(size, 440 * 1024)  # the catalogue list's sort and filter take 18 KB
         self.assertLess(gz, 150 * 1024)
 
     def test_first_report_and_slot_six_with_zero_calculation(self):

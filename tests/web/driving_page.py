@@ -292,6 +292,44 @@ class DrivingPage:
             boxes += self.take_step(cases.Step(*(tuple(step) + ("",))[:3]))
         return boxes
 
+    # ---- The catalogue list (the dialog List)
+
+    def list_open(self):
+        return self.driver.execute_script("return document.getElementById('List').open")
+
+    def open_list(self, by="F4"):
+        """Opens the catalogue list by F4 pressed where the focus is, or by a
+        click on the button "Каталог…" (by="button"); the filter field then
+        has the focus."""
+        if by == "F4":
+            self.driver.switch_to.active_element.send_keys(Keys.F4)
+        else:
+            self.click("OpenList")
+        WebDriverWait(self.driver, 5).until(lambda d: self.list_open())
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "ListFilter")
+
+    def list_rows(self):
+        """The rows the list shows, in its order: [slot, [cell texts]], the
+        first cell with the mark of a stored slot."""
+        return self.driver.execute_script("""
+            return [...document.getElementById('ListRows').rows].map((tr) =>
+              [Number(tr.dataset.slot), [...tr.cells].map((td) => td.textContent)]);""")
+
+    def list_row(self, slot):
+        return self.driver.find_element(By.CSS_SELECTOR, '#ListRows tr[data-slot="%d"]' % slot)
+
+    def focused_row(self):
+        """The slot of the list's row that has the focus, or None."""
+        return self.driver.execute_script("""
+            const row = document.activeElement.closest('#ListRows tr');
+            return row ? Number(row.dataset.slot) : null;""")
+
+    def list_sort(self):
+        """The headers' aria-sort, None where a header has none."""
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('#ListTable thead th')]"
+            ".map((th) => th.getAttribute('aria-sort'))")
+
     def saved(self):
         self.driver.execute_async_script(
             "const done = arguments[0]; window.dizPage.saves.then(() => done());")
