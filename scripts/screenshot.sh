@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Takes docs/window.png: the running window on a virtual X server, started in a
-# fresh working directory (built-in catalogue), with "Нулевой расчет" not pressed.
-# Needs: xvfb, imagemagick (import). Run ./run.sh or ./test.sh once first to build.
+# fresh working directory (built-in catalogue), with "Нулевой расчет" not pressed;
+# then docs/list.png: the catalogue's list opened by F4, "rnd" typed into its filter.
+# Needs: xvfb, imagemagick (import), xdotool. Run ./run.sh or ./test.sh once first to build.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 source "$ROOT/scripts/common.sh"
-ensure_packages xvfb imagemagick
+ensure_packages xvfb imagemagick xdotool
 work="$(mktemp -d)"
 trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 Xvfb :97 -screen 0 1100x760x24 -nolisten tcp &
@@ -16,3 +17,13 @@ app=$!
 sleep 2
 DISPLAY=:97 import -window root -crop 830x480+200+232 "$ROOT/docs/window.png"
 echo "wrote docs/window.png"
+# No window manager here: a click gives the window the keyboard.
+DISPLAY=:97 xdotool mousemove 400 400 click 1
+sleep 0.5
+DISPLAY=:97 xdotool key F4
+sleep 1
+DISPLAY=:97 xdotool type --delay 50 rnd
+sleep 1
+DISPLAY=:97 import -window "$(DISPLAY=:97 xdotool search --name 'Каталог двигателей' | head -1)" \
+  "$ROOT/docs/list.png"
+echo "wrote docs/list.png"
