@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Takes docs/web.png: the browser edition's page in headless Chromium, served
 # from build-web/web by Python's http.server, with a fresh profile (the
-# built-in catalogue) and "Нулевой расчет" not pressed. Run ./run.sh --web or
+# built-in catalogue) and "Нулевой расчет" not pressed; then docs/web-list.png:
+# the catalogue's list opened by F4, "rnd" typed into its filter (Selenium). Run ./run.sh --web or
 # ./test.sh once first to build the page.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 source "$ROOT/scripts/common.sh"
-ensure_packages chromium python3
+ensure_packages chromium chromium-driver python3 python3-selenium
 work="$(mktemp -d)"
 trap 'kill "${server:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
@@ -19,3 +20,31 @@ chromium --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --no-firs
   --virtual-time-budget=5000 --screenshot="$ROOT/docs/web.png" "http://127.0.0.1:$port/" \
   2>/dev/null
 echo "wrote docs/web.png"
+/usr/bin/python3 - "http://127.0.0.1:$port/" "$work/list-profile" "$ROOT/docs/web-list.png" <<'EOF'
+import sys
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+url, profile, out = sys.argv[1:]
+options = webdriver.ChromeOptions()
+options.binary_location = "/usr/bin/chromium"
+for arg in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+            "--no-first-run", "--user-data-dir=" + profile, "--lang=en-US",
+            "--hide-scrollbars", "--window-size=844,700"]:
+    options.add_argument(arg)
+driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+try:
+    driver.get(url)
+    wait = WebDriverWait(driver, 30)
+    wait.until(lambda d: d.execute_script("return !!window.dizPage"))
+    driver.switch_to.active_element.send_keys(Keys.F4)
+    wait.until(lambda d: d.switch_to.active_element.get_attribute("id") == "ListFilter")
+    driver.switch_to.active_element.send_keys("rnd")
+    wait.until(lambda d: len(d.find_elements("css selector", "#ListRows tr")) == 4)
+    driver.save_screenshot(out)
+finally:
+    driver.quit()
+EOF
+echo "wrote docs/web-list.png"
