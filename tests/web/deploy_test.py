@@ -97,20 +97,7 @@ class Driving(driving_page.DrivingPage, unittest.TestCase):
         self.assertTrue(violation.startswith("script-src"), violation)
 
 
-class SingleFile(Driving):
-    @classmethod
-    def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="diz-single-")
-        cls.path = os.path.join(cls.folder, "diz.html")
-        shutil.copy(driving_page.ARGS.single, cls.path)
-        cls.url = "file://" + cls.path
-        cls.downloads = tempfile.mkdtemp(prefix="diz-downloads-")
-        cls.driver = start_browser("en-US", cls.downloads)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-
+class SingleFile(Driving, driving_page.SingleFileDriver):
     def open_file(self, keep_storage=False):
         self.driver.get(self.url)
         if not keep_storage:

@@ -22,6 +22,7 @@ import functools
 import http.server
 import json
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -369,6 +370,24 @@ class PageDriver(DrivingPage, unittest.TestCase):
         cls.server.shutdown()
         cls.server.server_close()
 
+
+
+class SingleFileDriver(DrivingPage, unittest.TestCase):
+    """Drives a copy of the single file (ARGS.single), opened by file:// from a
+    folder of its own, in one browser for a test class (no tests of its own)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="diz-single-")
+        cls.path = os.path.join(cls.folder, "diz.html")
+        shutil.copy(ARGS.single, cls.path)
+        cls.url = "file://" + cls.path
+        cls.downloads = tempfile.mkdtemp(prefix="diz-downloads-")
+        cls.driver = start_browser("en-US", cls.downloads)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
 
 def main(more_paths=()):
     """Runs the tests of the script started: --page, --desktop and the

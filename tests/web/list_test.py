@@ -12,7 +12,6 @@ served page and the single file opened from disk.
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -24,7 +23,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 sys.dont_write_bytecode = True  # the helpers are imported from the source tree; it stays clean
 import driving_page  # noqa: E402
-from driving_page import desktop, start_browser  # noqa: E402
+from driving_page import desktop  # noqa: E402
 
 # The filters, as typed, whose rows the list and diztable --find must agree
 # on: letters in any case, a slot number (and names holding its digits),
@@ -239,20 +238,7 @@ class Served(ListChecks, driving_page.PageDriver):
                                  found_by_diztable(text, catalogue))
 
 
-class SingleFile(ListChecks, unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="diz-single-")
-        cls.path = os.path.join(cls.folder, "diz.html")
-        shutil.copy(driving_page.ARGS.single, cls.path)
-        cls.url = "file://" + cls.path
-        cls.downloads = tempfile.mkdtemp(prefix="diz-downloads-")
-        cls.driver = start_browser("en-US", cls.downloads)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-
+class SingleFile(ListChecks, driving_page.SingleFileDriver):
     def start(self):
         self.driver.get(self.url)
         self.driver.execute_async_script("""
