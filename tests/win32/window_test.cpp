@@ -819,7 +819,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ListPick, ::testing::Values(PickBy::kEnter, PickB
 // A click on a column's header sorts the list by that column, a second one
 // the other way round (the slot column, sorted from the start, turns at the
 // first); the header shows the arrow on that column alone.
-TEST(List, ColumnClicksSortByTheColumn) {
+TEST(CatalogueList, ColumnClicksSortByTheColumn) {
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
   ASSERT_TRUE(Ready(w));
@@ -849,7 +849,7 @@ TEST(List, ColumnClicksSortByTheColumn) {
 
 // A store made in the window while the list is open shows in the list at
 // once: the stored value and the slot's mark.
-TEST(List, FollowsTheStores) {
+TEST(CatalogueList, FollowsTheStores) {
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
   ASSERT_TRUE(Ready(w));
