@@ -848,7 +848,8 @@ TEST(CatalogueList, ColumnClicksSortByTheColumn) {
 }
 
 // A store made in the window while the list is open shows in the list at
-// once: the stored value and the slot's mark.
+// once: the stored values and the slot's mark; a Cyrillic name stored is
+// found by the filter typed in the other case, "ё" for "Е".
 TEST(CatalogueList, FollowsTheStores) {
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());
@@ -859,10 +860,14 @@ TEST(CatalogueList, FollowsTheStores) {
   const int ss = static_cast<int>(ListColumn::kSS);
   EXPECT_EQ(list.Text(0, 0), L"1");
   EXPECT_NE(list.Text(0, ss), L"170");
+  w.Type("nazv_LabeledEdit", L"ЕЛКА-2");
   ASSERT_TRUE(StoredAStroke(w));
   EXPECT_EQ(list.Text(0, 0), L"1" + Wide(kListStoredMark));
+  EXPECT_EQ(list.Text(0, 1), L"ЕЛКА-2");
   EXPECT_EQ(list.Text(0, ss), L"170");
   EXPECT_EQ(list.Text(1, 0), L"2");
+  w.TypeInto(ListFilter(window), L"ёлк");
+  EXPECT_EQ(list.Column(0), std::vector<std::wstring>{L"1" + Wide(kListStoredMark)});
   EXPECT_EQ(w.Close(CloseBy::kButton), 0);
   EXPECT_EQ(SavedStroke(dir), 170.0);
 }
