@@ -2,7 +2,8 @@
 // window (its tests) finds a control by its name in the design with GetDlgItem:
 // each control's id is kFirstControlId plus its row in the design table
 // (handlers/form_design.h); the up-down halves of the two choosers and the
-// report menu's commands follow.
+// report menu's commands follow, then the command that opens the catalogue
+// list (Ctrl+F, F4) and the list window's own controls.
 //
 //   ControlId("Memo1") == 101      ControlId("grup_SE") == 113
 //   UpDownId(Chooser::kSlot) == 201
@@ -18,6 +19,9 @@ namespace diz::win32 {
 inline constexpr int kFirstControlId = 101;
 inline constexpr int kFirstUpDownId = 201;
 inline constexpr int kFirstReportCommandId = 301;
+inline constexpr int kOpenListCommandId = 401;
+inline constexpr int kListFilterId = 501;  // in the list window
+inline constexpr int kListViewId = 502;
 
 constexpr int ControlId(const FormControl& c) {
   return kFirstControlId + static_cast<int>(&c - kMaindizForm.controls.data());

@@ -43,7 +43,10 @@ TmaindizForm::TmaindizForm(HINSTANCE instance, RunCatalogue& run, const std::wst
     : instance_(instance),
       form_(run, *this, Narrow(program_path)),
       SpinEdit1(kForm.ChooserControl(Chooser::kSlot)),
-      grup_SE(kForm.ChooserControl(Chooser::kGroup)) {}
+      grup_SE(kForm.ChooserControl(Chooser::kGroup)),
+      // A picked row typed into the slot chooser: its change event runs the handler.
+      list_(instance, run,
+            [this](const std::string& text) { SetControlText(SpinEdit1.edit(), text); }) {}
 
 TmaindizForm::~TmaindizForm() {
   if (hwnd_) DestroyWindow(hwnd_);
@@ -75,6 +78,8 @@ HWND TmaindizForm::Create(int show) {
     keys.push_back({FVIRTKEY | FCONTROL, static_cast<WORD>(entry.ctrl_key),
                     static_cast<WORD>(ReportCommandId(entry.action))});
   }
+  keys.push_back({FVIRTKEY | FCONTROL, 'F', kOpenListCommandId});
+  keys.push_back({FVIRTKEY, VK_F4, kOpenListCommandId});
   report_keys_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
   const Place outer = kForm.outer;
   CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, Wide(kForm.caption).c_str(), WS_OVERLAPPEDWINDOW,
@@ -97,6 +102,7 @@ HWND TmaindizForm::Create(int show) {
 bool TmaindizForm::TakeKeys(MSG& msg) {
   if (!hwnd_) return false;
   if (TranslateAcceleratorW(hwnd_, report_keys_, &msg)) return true;
+  if (list_.TakeKeys(msg)) return true;
   return IsDialogMessageW(hwnd_, &msg) != 0;
 }
 
@@ -145,7 +151,7 @@ LRESULT TmaindizForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case kActivateMessage:
       if (!activated_) {
         activated_ = true;
-        form_.Run(Handler::kFormActivate);
+        Run(Handler::kFormActivate);
       }
       return 0;
     case WM_COMMAND:
@@ -165,6 +171,7 @@ LRESULT TmaindizForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETTINGCHANGE:
       if (lp && lstrcmpiW(reinterpret_cast<const wchar_t*>(lp), L"intl") == 0) {
         SetDecimalSep(UserDecimalSep());
+        list_.Refresh();
       }
       break;
     case WM_DPICHANGED: {
@@ -283,6 +290,7 @@ void TmaindizForm::OnCommand(int id, int code) {
   for (const ReportMenuEntry& entry : kReportMenu) {
     if (id == ReportCommandId(entry.action)) return Take(entry.action);
   }
+  if (id == kOpenListCommandId) return list_.Open(hwnd_);
   const FormControl* c = DesignRowOf(id);
   if (!c) return;
   if (code == BN_CLICKED &&
@@ -290,13 +298,18 @@ void TmaindizForm::OnCommand(int id, int code) {
     if (c->handler == Handler::kClose) {
       SendMessageW(hwnd_, WM_CLOSE, 0, 0);
     } else {
-      form_.Run(c->handler);
+      Run(c->handler);
     }
   } else if (code == EN_CHANGE && c->chooser) {
-    form_.Run(c->handler);
+    Run(c->handler);
   } else if (code == EN_CHANGE && c->field) {
     edits_.at(*c->field).OnChange();
   }
+}
+
+void TmaindizForm::Run(Handler handler) {
+  form_.Run(handler);
+  list_.Refresh();
 }
 
 std::string TmaindizForm::EditText(EditField field) const {

@@ -12,6 +12,10 @@
 // (kReportMenu, handlers/report_menu.h; win32/report_output.h): always the
 // last report computed, which a failed handler leaves as it was.
 //
+// Ctrl+F and F4, from anywhere in the window, open the catalogue list
+// (win32/catalogue_list_window.h): a row picked there is typed into
+// SpinEdit1, and the list follows every handler's run.
+//
 //   TmaindizForm form(instance, run.catalogue(), L"C:\\Tools\\diz.exe");  // boxes captioned "diz"
 //   HWND hwnd = form.Create(SW_SHOWNORMAL);   // shown; the first report follows
 //                                             // from the event loop (FormActivate)
@@ -34,6 +38,7 @@
 
 #include "handlers/form_handlers.h"
 #include "handlers/report_menu.h"
+#include "win32/catalogue_list_window.h"
 #include "win32/labeled_edit.h"
 #include "win32/spin_edit.h"
 
@@ -55,8 +60,9 @@ class TmaindizForm : private FormView {
   // Creates and shows the window; FormActivate follows from the event loop.
   HWND Create(int show);
 
-  // The event loop's first look at a message: the report's Ctrl keys, then
-  // the dialog keys (Tab, the arrows among buttons, Alt+C). True when taken.
+  // The event loop's first look at a message: the report's Ctrl keys and the
+  // list's keys, then the dialog keys (Tab, the arrows among buttons, Alt+C),
+  // the list window's among them. True when taken.
   bool TakeKeys(MSG& msg);
 
   // Called when the session ends (logoff, shutdown) while the window is open;
@@ -85,6 +91,8 @@ class TmaindizForm : private FormView {
   }
   void Layout(int dpi);
   void OnCommand(int id, int code);
+  // A handler run through FormHandlers, then the open list brought up to date.
+  void Run(Handler handler);
   void FitLabel3();
 
   // The report menu at screen point (x, y), or by the memo's top-left corner
@@ -112,6 +120,7 @@ class TmaindizForm : private FormView {
   HWND Label3 = nullptr;
   SpinEdit grup_SE;
   std::map<EditField, LabeledEdit> edits_;
+  CatalogueListWindow list_;
 
   HWND focus_ = nullptr;  // the control to get the focus when the window is activated
   bool ready_ = false;    // the controls exist

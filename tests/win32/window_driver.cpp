@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <thread>
 
@@ -222,7 +223,10 @@ std::optional<Box> WindowDriver::Act(const std::function<void()>& send) {
 // The window's input joined for a moment, to give the control the focus as a
 // click would (and take it from the one before, which may correct itself).
 std::optional<Box> WindowDriver::Focus(std::string_view name) {
-  const HWND control = Item(name);
+  return FocusOn(Item(name));
+}
+
+std::optional<Box> WindowDriver::FocusOn(HWND control) {
   return Act([this, control] {
     const DWORD self = GetCurrentThreadId();
     if (AttachThreadInput(self, thread_, TRUE)) {
@@ -233,8 +237,11 @@ std::optional<Box> WindowDriver::Focus(std::string_view name) {
 }
 
 std::optional<Box> WindowDriver::Type(std::string_view name, const std::wstring& text) {
-  std::optional<Box> box = Focus(name);
-  const HWND edit = Item(name);
+  return TypeInto(Item(name), text);
+}
+
+std::optional<Box> WindowDriver::TypeInto(HWND edit, const std::wstring& text) {
+  std::optional<Box> box = FocusOn(edit);
   std::optional<Box> typed = Act([edit, text] {
     SendMessageW(edit, EM_SETSEL, 0, -1);
     if (text.empty()) SendMessageW(edit, WM_CLEAR, 0, 0);
@@ -298,6 +305,24 @@ std::optional<Box> WindowDriver::Arrow(std::string_view spin, bool up) {
   });
 }
 
+std::optional<Box> WindowDriver::ClickAt(HWND control, POINT at) {
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  return Act([control, where] {
+    SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    SendMessageW(control, WM_LBUTTONUP, 0, where);
+  });
+}
+
+std::optional<Box> WindowDriver::DoubleClickAt(HWND control, POINT at) {
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  return Act([control, where] {
+    SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    SendMessageW(control, WM_LBUTTONUP, 0, where);
+    SendMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+    SendMessageW(control, WM_LBUTTONUP, 0, where);
+  });
+}
+
 bool WindowDriver::Press(std::initializer_list<WORD> keys) {
   // The window, or a menu or dialog of its thread, in front.
   const auto in_front = [this] {
@@ -353,6 +378,106 @@ int WindowDriver::Close(CloseBy how) {
       break;
   }
   return child_.Wait(30s);
+}
+
+HWND FocusOf(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+namespace {
+constexpr std::size_t kRemoteBytes = 4096;
+constexpr int kRemoteChars = 256;  // a text's room, after the structure
+}  // namespace
+
+RemoteList::RemoteList(DWORD pid, HWND list)
+    : list_(list),
+      process_(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid)) {
+  if (process_) {
+    buffer_ = static_cast<char*>(
+        VirtualAllocEx(process_, nullptr, kRemoteBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  }
+}
+
+RemoteList::~RemoteList() {
+  if (buffer_) VirtualFreeEx(process_, buffer_, 0, MEM_RELEASE);
+  if (process_) CloseHandle(process_);
+}
+
+LRESULT RemoteList::Send(HWND to, UINT msg, WPARAM wp, const void* in, std::size_t in_size,
+                         void* out, std::size_t out_size) const {
+  if (!buffer_) return 0;
+  WriteProcessMemory(process_, buffer_, in, in_size, nullptr);
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(to, msg, wp, reinterpret_cast<LPARAM>(buffer_), SMTO_ABORTIFHUNG, 10000,
+                      &result);
+  if (out) ReadProcessMemory(process_, buffer_, out, out_size, nullptr);
+  return static_cast<LRESULT>(result);
+}
+
+HWND RemoteList::header() const {
+  return reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+}
+
+int RemoteList::Count() const {
+  return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
+}
+
+int RemoteList::Selected() const {
+  return static_cast<int>(
+      SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
+}
+
+std::wstring RemoteList::Text(int item, int column) const {
+  struct {
+    LVITEMW item;
+    wchar_t text[kRemoteChars];
+  } data{};
+  data.item.iSubItem = column;
+  data.item.cchTextMax = kRemoteChars;
+  data.item.pszText = reinterpret_cast<wchar_t*>(buffer_ + offsetof(decltype(data), text));
+  Send(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), &data, sizeof data, &data, sizeof data);
+  data.text[kRemoteChars - 1] = L'\0';
+  return data.text;
+}
+
+std::vector<std::wstring> RemoteList::Column(int column) const {
+  std::vector<std::wstring> texts;
+  for (int item = 0, n = Count(); item < n; ++item) texts.push_back(Text(item, column));
+  return texts;
+}
+
+std::wstring RemoteList::HeaderText(int column) const {
+  struct {
+    HDITEMW item;
+    wchar_t text[kRemoteChars];
+  } data{};
+  data.item.mask = HDI_TEXT;
+  data.item.cchTextMax = kRemoteChars;
+  data.item.pszText = reinterpret_cast<wchar_t*>(buffer_ + offsetof(decltype(data), text));
+  Send(header(), HDM_GETITEMW, static_cast<WPARAM>(column), &data, sizeof data, &data, sizeof data);
+  data.text[kRemoteChars - 1] = L'\0';
+  return data.text;
+}
+
+int RemoteList::HeaderFormat(int column) const {
+  HDITEMW item{};
+  item.mask = HDI_FORMAT;
+  Send(header(), HDM_GETITEMW, static_cast<WPARAM>(column), &item, sizeof item, &item, sizeof item);
+  return item.fmt;
+}
+
+RECT RemoteList::ItemRect(int item) const {
+  RECT r{LVIR_BOUNDS, 0, 0, 0};
+  Send(list_, LVM_GETITEMRECT, static_cast<WPARAM>(item), &r, sizeof r, &r, sizeof r);
+  return r;
+}
+
+RECT RemoteList::HeaderRect(int column) const {
+  RECT r{};
+  Send(header(), HDM_GETITEMRECT, static_cast<WPARAM>(column), &r, sizeof r, &r, sizeof r);
+  return r;
 }
 
 std::wstring ClipboardText() {

@@ -76,8 +76,10 @@ class WindowDriver {
   // The focus on the control, as a click on it gives it (the control that
   // loses it may correct itself).
   std::optional<Box> Focus(std::string_view name);
+  std::optional<Box> FocusOn(HWND control);
   // Focus on the control, all its text selected and replaced by typed characters.
   std::optional<Box> Type(std::string_view name, const std::wstring& text);
+  std::optional<Box> TypeInto(HWND edit, const std::wstring& text);
   // The text set at once (WM_SETTEXT), as a program or a drop sets it.
   std::optional<Box> SetText(std::string_view name, const std::wstring& text);
   // Focus on the control, the text put on the clipboard and pasted over all it holds.
@@ -87,6 +89,9 @@ class WindowDriver {
   std::optional<Box> Key(std::string_view name, WORD key);
   // The up or down arrow of a spin edit's up-down control, by the mouse.
   std::optional<Box> Arrow(std::string_view spin, bool up);
+  // The left button clicked, or double-clicked, at a point of a control's client area.
+  std::optional<Box> ClickAt(HWND control, POINT at);
+  std::optional<Box> DoubleClickAt(HWND control, POINT at);
 
   // The window made the foreground one, then the keys pressed in order and
   // released in the reverse order, as the keyboard gives them to the control
@@ -135,6 +140,44 @@ HWND FindBox(DWORD thread);
 Box ReadBox(HWND box);
 // Presses a dialog's button (IDOK, IDCANCEL, IDRETRY) as a click does.
 void PressButton(HWND dialog, int id);
+
+// The window with the keyboard focus among a thread's windows; nullptr when none.
+HWND FocusOf(DWORD thread);
+
+// A ListView of another process (and its header), read through a buffer in
+// that process's memory, since its messages carry pointers.
+//
+//   RemoteList list(w.process().pid(), GetDlgItem(list_window, win32::kListViewId));
+//   list.Column(1)         // the names, top to bottom
+//   list.HeaderFormat(0)   // HDF_SORTUP among its flags: sorted by the column, ascending
+class RemoteList {
+ public:
+  RemoteList(DWORD pid, HWND list);
+  ~RemoteList();
+  RemoteList(const RemoteList&) = delete;
+  RemoteList& operator=(const RemoteList&) = delete;
+
+  HWND list() const { return list_; }
+  HWND header() const;
+  int Count() const;
+  int Selected() const;  // the first selected item; -1 when none
+  std::wstring Text(int item, int column) const;
+  std::vector<std::wstring> Column(int column) const;
+  std::wstring HeaderText(int column) const;
+  int HeaderFormat(int column) const;
+  // An item's bounds in the list's client area, a column header's in the header's.
+  RECT ItemRect(int item) const;
+  RECT HeaderRect(int column) const;
+
+ private:
+  // bytes copied in, the message sent with the buffer's address, bytes copied out.
+  LRESULT Send(HWND to, UINT msg, WPARAM wp, const void* in, std::size_t in_size, void* out,
+               std::size_t out_size) const;
+
+  HWND list_;
+  HANDLE process_ = nullptr;
+  char* buffer_ = nullptr;  // in the other process
+};
 
 // Waits for the top-level window of pid captioned caption; nullptr after timeout.
 HWND FindWindowOf(DWORD pid, const wchar_t* caption, std::chrono::milliseconds timeout);
