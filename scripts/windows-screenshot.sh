@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Takes docs/windows.png: diz.exe under Wine on a virtual X server, in Wine's
 # virtual desktop (which draws the window's frame), started in a fresh working
-# folder (built-in catalogue), with "Нулевой расчет" not pressed.
+# folder (built-in catalogue), with "Нулевой расчет" not pressed; then
+# docs/windows-list.png: the catalogue's list opened by F4, "rnd" in its filter.
 # Needs the Windows build: scripts/cross-test.sh windows (or scripts/windows-dist.sh) first.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 source "$ROOT/scripts/common.sh"
-ensure_packages xvfb imagemagick "${WINDOWS_PACKAGES[@]}"
+ensure_packages xvfb imagemagick xdotool "${WINDOWS_PACKAGES[@]}"
 work="$(mktemp -d)"
 source "$ROOT/scripts/wine-desktop.sh"
 trap 'wineserver -k 2>/dev/null || true; kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -18,3 +19,13 @@ sleep 6
 # The window (outer 812 × 460 at 209, 240) with a little of the desktop around it.
 import -window root -crop 816x464+207+238 +repage "$ROOT/docs/windows.png"
 echo "wrote docs/windows.png"
+# A click on the report gives the window the keyboard; F4 opens the list.
+xdotool mousemove 400 400 click 1
+sleep 1
+xdotool key F4
+sleep 2
+xdotool type --delay 100 rnd
+sleep 2
+# The list (outer 832 × 438 at 192, 282, moved left to stay on the desktop).
+import -window root -crop 836x442+190+280 +repage "$ROOT/docs/windows-list.png"
+echo "wrote docs/windows-list.png"

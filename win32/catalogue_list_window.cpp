@@ -72,6 +72,22 @@ void CatalogueListWindow::Open(HWND owner) {
   // The columns sized to the rows' texts too.
   const int window_dpi = static_cast<int>(GetDpiForWindow(hwnd_));
   Layout(window_dpi > 0 ? window_dpi : dpi_);
+  // Wide enough for every column, with no scrolling sideways.
+  RECT list{}, outer{};
+  GetClientRect(list_, &list);
+  int columns = 0;
+  for (int i = 0; i < kListColumns; ++i) columns += ListView_GetColumnWidth(list_, i);
+  GetWindowRect(hwnd_, &outer);
+  const int width = outer.right - outer.left + std::max<int>(0, columns - list.right + 2);
+  // Moved left as far as it takes to stay on the owner's screen.
+  MONITORINFO screen{};
+  screen.cbSize = sizeof screen;
+  int left = outer.left;
+  if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &screen)) {
+    left = std::max<int>(screen.rcWork.left, std::min<int>(left, screen.rcWork.right - width));
+  }
+  SetWindowPos(hwnd_, nullptr, left, outer.top, width, outer.bottom - outer.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
   SetFocus(filter_);
@@ -229,11 +245,26 @@ void CatalogueListWindow::Layout(int dpi) {
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
   if (old_font) DeleteObject(old_font);
-  // Each column as wide as its header or its widest text, whichever is wider.
-  for (int i = 0; i < kListColumns; ++i) {
-    ListView_SetColumnWidth(list_, i, LVSCW_AUTOSIZE_USEHEADER);
-  }
+  FitColumns();
   Place();
+}
+
+void CatalogueListWindow::FitColumns() {
+  // Each column as wide as its header with room for the sort arrow, or as
+  // its widest text in any row (filtered out or not, so that no width jumps
+  // while the operator types), whichever is wider.
+  const int padding = Scaled(14, dpi_);
+  const int arrow = Scaled(18, dpi_);
+  for (int i = 0; i < kListColumns; ++i) {
+    const auto column = static_cast<std::size_t>(i);
+    int width = ListView_GetStringWidth(list_, Wide(kListHeaders[column]).c_str()) + arrow;
+    for (const CatalogueRow& row : rows_) {
+      const std::string text =
+          row.texts[column] + (i == 0 && row.stored ? std::string(kListStoredMark) : "");
+      width = std::max(width, ListView_GetStringWidth(list_, Wide(text).c_str()));
+    }
+    ListView_SetColumnWidth(list_, i, width + padding);
+  }
 }
 
 void CatalogueListWindow::Place() {
@@ -279,6 +310,7 @@ void CatalogueListWindow::Fill() {
     if (row.slot == selected_slot) reselect = item;
   }
   if (reselect >= 0) SelectItem(reselect);
+  FitColumns();
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list_, nullptr, TRUE);
   ShowSortArrow();

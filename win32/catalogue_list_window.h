@@ -61,6 +61,7 @@ class CatalogueListWindow {
   // The list's items again: the rows the filter lets through, in the sort's
   // order; the selected slot stays selected while it is shown.
   void Fill();
+  void FitColumns();
   void ShowSortArrow();
   void SortBy(ListColumn column);
   // Picks the row of the list's item (its slot's chooser text typed), after
