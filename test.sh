@@ -7,7 +7,7 @@
 # - the Debian package (build-package, scripts/package-test.sh);
 # - the same suite and the fuzz targets under AddressSanitizer and
 #   UndefinedBehaviorSanitizer (build-san; each fuzzer runs DIZ_FUZZ_SECONDS,
-#   30 by default);
+#   10 by default here: ./fuzz.sh fuzzes for long);
 # - the Qt-free suite cross-built for 64-bit ARM under qemu-aarch64 and for
 #   Windows under Wine (build-aarch64, build-windows; scripts/cross-test.sh).
 # Each stage's time is printed in a table at the end, also after a failure.
@@ -55,11 +55,11 @@ soft() {
 }
 browser() {
   build_web -DDIZ_WITH_TESTS=ON -DDIZ_DESKTOP_BUILD="$ROOT/build"
-  (cd "$ROOT/build-web" && ctest --output-on-failure --timeout 60 -j "$JOBS" -LE browser &&
-    ctest --output-on-failure -V -L browser)
+  # The browser's tests assert no timings, so they run side by side too.
+  (cd "$ROOT/build-web" && ctest --output-on-failure --timeout 60 -j "$JOBS")
 }
 sanitized() {
-  build_sanitized -DDIZ_FUZZ_SECONDS="${DIZ_FUZZ_SECONDS:-30}"
+  build_sanitized -DDIZ_FUZZ_SECONDS="${DIZ_FUZZ_SECONDS:-10}"
   (cd "$ROOT/build-san" && ctest --output-on-failure --timeout 60 -j "$JOBS")
 }
 
