@@ -12,6 +12,7 @@
 #include "win32/controls.h"
 #include "win32/form_resources.h"
 #include "win32/report_output.h"
+#include "win32/top_window.h"
 #include "win32/window_text.h"
 
 namespace diz::win32 {
@@ -174,20 +175,13 @@ LRESULT TmaindizForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         list_.Refresh();
       }
       break;
-    case WM_DPICHANGED: {
-      const auto* suggested = reinterpret_cast<const RECT*>(lp);
+    case WM_DPICHANGED:
       Layout(HIWORD(wp));
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggested(hwnd_, lp);
       return 0;
-    }
     case WM_ACTIVATE:
       // The control that had the focus gets it back when the window is activated again.
-      if (LOWORD(wp) == WA_INACTIVE) {
-        const HWND focus = GetFocus();
-        if (focus && IsChild(hwnd_, focus)) focus_ = focus;
-      }
+      NoteFocus(hwnd_, wp, focus_);
       break;
     case WM_SETFOCUS:
       SetFocus(focus_ ? focus_ : Memo1);

@@ -98,18 +98,6 @@ class Driving(driving_page.DrivingPage, unittest.TestCase):
 
 
 class SingleFile(Driving, driving_page.SingleFileDriver):
-    def open_file(self, keep_storage=False):
-        self.driver.get(self.url)
-        if not keep_storage:
-            self.driver.execute_async_script("""
-                const done = arguments[0];
-                window.dizPage.ready.then(() => {
-                  const r = indexedDB.deleteDatabase('dizel');
-                  r.onsuccess = r.onerror = r.onblocked = () => done();
-                });""")
-            self.driver.get(self.url)
-        return self.wait_ready()
-
     def test_size_of_the_file_to_hand_on(self):
         size = os.path.getsize(driving_page.ARGS.single)
         gz = len(gzip.compress(read(driving_page.ARGS.single), 9))

@@ -389,6 +389,21 @@ class SingleFileDriver(DrivingPage, unittest.TestCase):
     def tearDownClass(cls):
         cls.driver.quit()
 
+    def open_file(self, keep_storage=False):
+        """Opens the file, its storage emptied first (the built-in catalogue)
+        unless keep_storage; returns the first report as wait_ready does."""
+        self.driver.get(self.url)
+        if not keep_storage:
+            self.driver.execute_async_script("""
+                const done = arguments[0];
+                window.dizPage.ready.then(() => {
+                  const r = indexedDB.deleteDatabase('dizel');
+                  r.onsuccess = r.onerror = r.onblocked = () => done();
+                });""")
+            self.driver.get(self.url)
+        return self.wait_ready()
+
+
 def main(more_paths=()):
     """Runs the tests of the script started: --page, --desktop and the
     more_paths read into ARGS, made absolute; the other arguments go to

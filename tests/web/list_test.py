@@ -240,15 +240,7 @@ class Served(ListChecks, driving_page.PageDriver):
 
 class SingleFile(ListChecks, driving_page.SingleFileDriver):
     def start(self):
-        self.driver.get(self.url)
-        self.driver.execute_async_script("""
-            const done = arguments[0];
-            window.dizPage.ready.then(() => {
-              const r = indexedDB.deleteDatabase('dizel');
-              r.onsuccess = r.onerror = r.onblocked = () => done();
-            });""")
-        self.driver.get(self.url)
-        self.wait_ready()
+        self.open_file()
 
     def test_keyboard_f4_filter_enter_picks_as_typing_the_slot(self):
         self.check_keyboard_pick()
