@@ -23,10 +23,13 @@ export XDG_RUNTIME_DIR
 
 # Each stage's time, printed as a table when the run ends, passed or failed.
 STAGE_TIMES=()
+STAGE_NAME="" STAGE_START=""
 stage_table() {
   local status=$?
   rm -rf "$XDG_RUNTIME_DIR"
   [ ${#STAGE_TIMES[@]} -eq 0 ] && return
+  # A stage that failed has its time up to the failure.
+  [ -z "$STAGE_START" ] || STAGE_TIMES[-1]="$(printf '%6d  %s' $((SECONDS - STAGE_START)) "$STAGE_NAME")"
   echo "== stage times (s)"
   printf '%s\n' "${STAGE_TIMES[@]}"
   printf '%6d  %s\n' "$SECONDS" "in all"
@@ -35,12 +38,13 @@ stage_table() {
 trap stage_table EXIT
 # stage NAME COMMAND...: runs the command, its time noted under NAME.
 stage() {
-  local name="$1" start=$SECONDS
+  STAGE_NAME="$1" STAGE_START=$SECONDS
   shift
-  echo "== $name"
-  STAGE_TIMES+=("$(printf '%6s  %s' '…' "$name")")
+  echo "== $STAGE_NAME"
+  STAGE_TIMES+=("")
   "$@"
-  STAGE_TIMES[-1]="$(printf '%6d  %s' $((SECONDS - start)) "$name")"
+  STAGE_TIMES[-1]="$(printf '%6d  %s' $((SECONDS - STAGE_START)) "$STAGE_NAME")"
+  STAGE_START=""
 }
 
 native() {
