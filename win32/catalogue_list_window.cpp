@@ -97,6 +97,7 @@ void CatalogueListWindow::Open(HWND owner) {
 void CatalogueListWindow::Refresh() {
   if (!hwnd_) return;
   rows_ = CatalogueRows(run_, DecimalSep());
+  FitColumns();  // the widths follow the rows, not the filter or the sort
   Fill();
 }
 
@@ -304,7 +305,6 @@ void CatalogueListWindow::Fill() {
     if (row.slot == selected_slot) reselect = item;
   }
   if (reselect >= 0) SelectItem(reselect);
-  FitColumns();
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list_, nullptr, TRUE);
   ShowSortArrow();
