@@ -16,6 +16,7 @@
 #include "catalogue/catalogue_csv.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/csv_cells.h"
+#include "catalogue/engine_inputs.h"
 #include "catalogue/export.h"
 #include "catalogue/run_catalogue.h"
 #include "errors/errors.h"
@@ -210,13 +211,12 @@ Options Parse(const std::vector<std::string>& words) {
   return o;
 }
 
-// The seven inputs of a row: name, the four reals and the two codes.
-void AppendInputs(std::vector<std::string>& row, const std::string& nazv, double obor0,
-                  double moch0, double DD, double SS, std::uint8_t mat, std::uint8_t bb, char sep) {
-  row.push_back(nazv);
-  for (double x : {obor0, moch0, DD, SS}) row.push_back(FormatNum(x, sep));
-  row.push_back(FormatInt(mat));
-  row.push_back(FormatInt(bb));
+// The engine's inputs in a row, in their table's order: the name as stored
+// (the CSV quotes what needs it), reals through FormatNum, codes through FormatInt.
+void AppendInputs(std::vector<std::string>& row, const EngineInputs& in, char sep) {
+  for (const EngineInput& input : kEngineInputs) {
+    row.push_back(input.kind == InputKind::kName ? in.nazv : InputText(in, input, sep));
+  }
 }
 
 class Output {
@@ -325,11 +325,16 @@ int Run(const Options& o) {
 
   int failures = 0;
   if (o.csv) {
-    const char* columns[] = {"slot",   "group", "load", "nazv",      "obor0",    "moch0",   "DD",
-                             "SS",     "mat",   "bb",   "rad_kr",    "rast_cil", "dl_shat", "k_mat",
-                             "mom_in", "t_sud", "t_dv", "k_samoreg", "k_nagr",   "error"};
+    std::vector<std::string_view> columns = {"slot", "group", "load"};
+    for (const EngineInput& input : kEngineInputs) columns.push_back(input.name);
+    for (std::string_view c : {"rad_kr", "rast_cil", "dl_shat", "k_mat", "mom_in", "t_sud", "t_dv",
+                               "k_samoreg", "k_nagr", "error"}) {
+      columns.push_back(c);
+    }
     std::string header;
-    for (const char* c : columns) header += (header.empty() ? "" : std::string(1, field_sep)) + c;
+    for (std::string_view c : columns) {
+      header += (header.empty() ? "" : std::string(1, field_sep)) + std::string(c);
+    }
     out.Line(header);
     for (int s : o.slots) {
       for (int g : o.groups) {
@@ -338,7 +343,7 @@ int Run(const Options& o) {
         std::vector<std::string> row = {FormatInt(s), FormatInt(g), std::string(GroupLoadText(g))};
         try {
           const EngineValues v = ZeroCalculation(model, slot, g, sep);
-          AppendInputs(row, v.nazv, v.obor0, v.moch0, v.DD, v.SS, v.mat, v.bb, sep);
+          AppendInputs(row, v, sep);
           for (double r : {v.rad_kr, v.rast_cil, v.dl_shat, v.k_mat, v.mom_in, v.t_sud, v.t_dv,
                            v.k_samoreg, v.k_nagr}) {
             row.push_back(FormatNum(r, sep));
@@ -346,8 +351,7 @@ int Run(const Options& o) {
           row.push_back("");
         } catch (const Error& e) {
           ++failures;
-          AppendInputs(row, SlotName(slot), slot.obor0, slot.moch0, slot.DD, slot.SS, slot.mat,
-                       slot.bb, sep);
+          AppendInputs(row, InputsOf(slot), sep);
           row.resize(row.size() + 9);
           row.push_back(e.message());
         }

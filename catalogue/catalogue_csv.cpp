@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "catalogue/csv_cells.h"
+#include "catalogue/engine_inputs.h"
 #include "catalogue/run_catalogue.h"
 #include "platform/file.h"
 #include "text/cp1251.h"
@@ -17,23 +18,30 @@ namespace diz {
 
 namespace {
 
-// The columns in the order the export writes them.
-enum Column { kSlot, kNazv, kObor0, kMoch0, kDD, kSS, kMat, kBb, kColumns };
-constexpr std::array<const char*, kColumns> kColumnNames = {"slot", "nazv", "obor0", "moch0",
-                                                            "DD",   "SS",   "mat",   "bb"};
-constexpr const char* kColumnList = "slot, nazv, obor0, moch0, DD, SS, mat, bb";
+// The columns in the order the export writes them: the slot, then the
+// engine's inputs in their table's order, each named after its member.
+constexpr int kSlot = 0;
+constexpr int kColumns = 1 + kInputCount;
+
+std::string_view ColumnName(int c) {
+  return c == kSlot ? std::string_view("slot")
+                    : kEngineInputs[static_cast<std::size_t>(c - 1)].name;
+}
+
+const EngineInput& InputOfColumn(int c) {
+  return kEngineInputs[static_cast<std::size_t>(c - 1)];
+}
+
+// "slot, nazv, obor0, moch0, DD, SS, mat, bb"
+std::string ColumnList() {
+  std::string list;
+  for (int c = 0; c < kColumns; ++c) list.append(c == 0 ? "" : ", ").append(ColumnName(c));
+  return list;
+}
 
 // More cells than this in the header is no catalogue CSV; reported at once
 // rather than one unknown column at a time.
 constexpr std::size_t kMaxHeaderCells = 64;
-
-bool IsRealColumn(int c) {
-  return c == kObor0 || c == kMoch0 || c == kDD || c == kSS;
-}
-
-double& RealOf(CsvRow& row, int c) {
-  return c == kObor0 ? row.obor0 : c == kMoch0 ? row.moch0 : c == kDD ? row.DD : row.SS;
-}
 
 // ---- reading: texts
 
@@ -89,7 +97,7 @@ class Import {
     errors_.push_back(name_ + ":" + std::to_string(line) + ": " + what);
   }
   void CellError(const CsvCell& cell, int column, const std::string& what) {
-    RowError(cell.line, std::string(kColumnNames[static_cast<std::size_t>(column)]) + ": " + what);
+    RowError(cell.line, std::string(ColumnName(column)) + ": " + what);
   }
 
   bool ReadHeader(const CsvCellRow& header);
@@ -163,7 +171,7 @@ void Import::Read(std::string_view bytes) {
     rows.push_back(std::move(row));
   }
   if (!have_header) {
-    FileError(std::string("no header line (") + kColumnList + ")");
+    FileError("no header line (" + ColumnList() + ")");
     return;
   }
   mark_ = options_.decimal_mark.value_or(DetectMark(rows));
@@ -177,7 +185,7 @@ void Import::Read(std::string_view bytes) {
 bool Import::ReadHeader(const CsvCellRow& header) {
   if (header.cells.size() > kMaxHeaderCells) {
     RowError(header.line, "the header has " + std::to_string(header.cells.size()) +
-                              " cells; a catalogue CSV has the columns " + kColumnList);
+                              " cells; a catalogue CSV has the columns " + ColumnList());
     return false;
   }
   std::array<bool, kColumns> seen{};
@@ -187,11 +195,11 @@ bool Import::ReadHeader(const CsvCellRow& header) {
     const std::string_view text = Trimmed(cell.text);
     int column = kColumns;
     for (int c = 0; c < kColumns; ++c) {
-      if (text == kColumnNames[static_cast<std::size_t>(c)]) column = c;
+      if (text == ColumnName(c)) column = c;
     }
     const std::string shown = Shown(text, encoding_);
     if (column == kColumns) {
-      RowError(cell.line, shown + ": not a column of the catalogue (" + kColumnList + ")");
+      RowError(cell.line, shown + ": not a column of the catalogue (" + ColumnList() + ")");
       good = false;
     } else if (seen[static_cast<std::size_t>(column)]) {
       RowError(cell.line, shown + ": the column appears twice");
@@ -203,8 +211,7 @@ bool Import::ReadHeader(const CsvCellRow& header) {
   }
   for (int c = 0; c < kColumns; ++c) {
     if (!seen[static_cast<std::size_t>(c)]) {
-      RowError(header.line, std::string(kColumnNames[static_cast<std::size_t>(c)]) +
-                                ": the header lacks this column");
+      RowError(header.line, std::string(ColumnName(c)) + ": the header lacks this column");
       good = false;
     }
   }
@@ -218,7 +225,8 @@ char Import::DetectMark(const std::vector<CsvCellRow>& rows) const {
   bool comma = false, point = false;
   for (const CsvCellRow& row : rows) {
     if (row.cells.size() != width_) continue;
-    for (int c = kObor0; c <= kSS; ++c) {
+    for (int c = 1; c < kColumns; ++c) {
+      if (InputOfColumn(c).kind != InputKind::kReal) continue;
       const std::string& text = row.cells[position_[static_cast<std::size_t>(c)]].text;
       comma = comma || text.find(',') != std::string::npos;
       point = point || text.find('.') != std::string::npos;
@@ -261,7 +269,7 @@ void Import::CheckRow(const CsvCellRow& row) {
 
 std::string Import::CellFault(const CsvCell& cell, int c, CsvRow& values) {
   if (cell.fault != CsvCellFault::kNone) return CsvCellFaultText(cell.fault);
-  if (c == kNazv) return CheckName(cell, values);
+  if (c != kSlot && InputOfColumn(c).kind == InputKind::kName) return CheckName(cell, values);
   if (Trimmed(cell.text).empty()) return "the cell is empty";
   const std::string shown = Shown(cell.text, encoding_);
   if (c == kSlot) {
@@ -273,8 +281,9 @@ std::string Import::CellFault(const CsvCell& cell, int c, CsvRow& values) {
     values.slot = *k;
     return "";
   }
-  if (IsRealColumn(c)) {
-    switch (ReadExactNum(cell.text, mark_, RealOf(values, c))) {
+  const EngineInput& input = InputOfColumn(c);
+  if (input.kind == InputKind::kReal) {
+    switch (ReadExactNum(cell.text, mark_, values.*input.real)) {
       case ExactNum::kNumber:
         return "";
       case ExactNum::kOutOfRange:
@@ -291,7 +300,7 @@ std::string Import::CellFault(const CsvCell& cell, int c, CsvRow& values) {
   }
   const std::optional<int> code = WholeNumber(cell.text, 0, 255);
   if (!code) return shown + " is not a whole number from 0 to 255";
-  (c == kMat ? values.mat : values.bb) = static_cast<std::uint8_t>(*code);
+  values.*input.code = static_cast<std::uint8_t>(*code);
   return "";
 }
 
@@ -331,24 +340,29 @@ std::string CatalogueCsv(const Catalogue& cat, const CsvWriteOptions& options) {
   out.reserve(64 * (SAM40 + 1));
   for (int c = 0; c < kColumns; ++c) {
     if (c != 0) out += separator;
-    out += kColumnNames[static_cast<std::size_t>(c)];
+    out += ColumnName(c);
   }
   out += "\r\n";
   for (int k = 1; k <= SAM40; ++k) {
     const tdvidiz& rec = cat.slot(k);
     out += FormatInt(k);
-    out += separator;
-    const std::string_view name = SlotNameView(rec);
-    AppendCsvCell(out,
-                  options.encoding == CsvEncoding::kUtf8 ? Cp1251ToUtf8(name) : std::string(name),
-                  separator);
-    for (double v : {rec.obor0, rec.moch0, rec.DD, rec.SS}) {
+    for (const EngineInput& input : kEngineInputs) {
       out += separator;
-      out += ExactNumText(v, mark);
-    }
-    for (std::uint8_t code : {rec.mat, rec.bb}) {
-      out += separator;
-      out += FormatInt(code);
+      switch (input.kind) {
+        case InputKind::kName: {
+          const std::string_view name = SlotNameView(rec);
+          AppendCsvCell(
+              out, options.encoding == CsvEncoding::kUtf8 ? Cp1251ToUtf8(name) : std::string(name),
+              separator);
+          break;
+        }
+        case InputKind::kReal:
+          out += ExactNumText(rec.*input.record_real, mark);
+          break;
+        case InputKind::kCode:
+          out += FormatInt(rec.*input.record_code);
+          break;
+      }
     }
     out += "\r\n";
   }
@@ -366,16 +380,13 @@ CsvRows ReadCatalogueCsv(std::string_view bytes, const std::string& name,
 }
 
 void StoreCsvRows(const std::vector<CsvRow>& rows, RunCatalogue& run) {
+  std::vector<SlotRecord> records;
   for (const CsvRow& row : rows) {
-    tdvidiz& rec = run.StoreInto(row.slot);
-    rec.obor0 = row.obor0;
-    rec.moch0 = row.moch0;
-    rec.DD = row.DD;
-    rec.SS = row.SS;
-    rec.mat = row.mat;
-    rec.bb = row.bb;
-    SetSlotName(rec, row.nazv);
+    tdvidiz rec = run.slot(row.slot);
+    StoreInputs(rec, row);
+    records.push_back({row.slot, rec});
   }
+  run.Store(records);
 }
 
 CsvImport ImportCatalogueCsv(std::string_view bytes, const std::string& name, const Catalogue& base,

@@ -73,12 +73,9 @@ inline constexpr std::size_t kMaxCsvBytes = std::size_t{1} << 20;
 // The 90 slots as CSV bytes.
 std::string CatalogueCsv(const Catalogue& cat, const CsvWriteOptions& options = {});
 
-// One checked row: its slot and the seven fields, the name in Windows-1251.
-struct CsvRow {
+// One checked row: its slot and the engine's inputs, the name in Windows-1251.
+struct CsvRow : EngineInputs {
   int slot = 0;
-  std::string nazv;
-  double obor0 = 0, moch0 = 0, DD = 0, SS = 0;
-  std::uint8_t mat = 0, bb = 0;
 };
 
 struct CsvRows {
@@ -90,9 +87,9 @@ struct CsvRows {
 CsvRows ReadCatalogueCsv(std::string_view bytes, const std::string& name,
                          const CsvReadOptions& options = {});
 
-// Stores each row into its slot of run (RunCatalogue::StoreInto, which marks
-// it) as the window's store does: the four reals and the two codes, the name
-// through SetSlotName; every other byte stays as it is.
+// Stores each row into its slot of run as the window's store does, all rows as
+// one step (RunCatalogue::Store, which marks the slots): the inputs through
+// StoreInputs, the name cut to 10 characters; every other byte stays as it is.
 void StoreCsvRows(const std::vector<CsvRow>& rows, RunCatalogue& run);
 
 struct CsvImport {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "catalogue/engine_inputs.h"
 #include "catalogue/pascal_text.h"
 #include "platform/file.h"
 #include "text/numtext.h"
@@ -42,20 +43,22 @@ std::string SourceTableText(const Catalogue& cat) {
   for (std::string_view line : kHeader) out.append(line).append(kEol);
   for (int k = 1; k <= SAM40; ++k) {
     const tdvidiz& r = cat.slot(k);
-    out += "(nazv:";
-    AppendPascalString(out, SlotNameView(r));
-    out += ";obor0:";
-    AppendReal(out, r.obor0);
-    out += ";moch0:";
-    AppendReal(out, r.moch0);
-    out += ";DD:";
-    AppendReal(out, r.DD);
-    out += ";SS:";
-    AppendReal(out, r.SS);
-    out += ";mat:";
-    AppendInt(out, r.mat);
-    out += ";bb:";
-    AppendInt(out, r.bb);
+    for (const EngineInput& input : kEngineInputs) {
+      out += input.kind == InputKind::kName ? '(' : ';';
+      out += input.name;
+      out += ':';
+      switch (input.kind) {
+        case InputKind::kName:
+          AppendPascalString(out, SlotNameView(r));
+          break;
+        case InputKind::kReal:
+          AppendReal(out, r.*input.record_real);
+          break;
+        case InputKind::kCode:
+          AppendInt(out, r.*input.record_code);
+          break;
+      }
+    }
     out += ')';
     out += k < SAM40 ? "," : ");";
     out.append(kEol);

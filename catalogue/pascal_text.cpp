@@ -7,14 +7,21 @@
 #include <optional>
 #include <vector>
 
+#include "catalogue/engine_inputs.h"
 #include "text/decimal.h"
 
 namespace diz {
 
 namespace {
 
+// A slot line holds the engine's inputs in their table's order, the name first:
+// "(nazv:'K84EF';obor0:121;moch0:2750;DD:84;SS:180;mat:0;bb:1)".
 constexpr std::string_view kHead = "(nazv:";
 constexpr std::string_view kOldNameEnd = "';obor0:";  // the end of a name in older exports
+static_assert(kEngineInputs.front().kind == InputKind::kName &&
+                  kHead.substr(1, kHead.size() - 2) == kEngineInputs.front().name &&
+                  kOldNameEnd.substr(2, kOldNameEnd.size() - 3) == kEngineInputs[1].name,
+              "the name opens a slot line, the first number follows it");
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -101,12 +108,16 @@ tdvidiz WithFields(const std::string& name, std::string_view rest) {
   slot.nazv_len = static_cast<std::uint8_t>(name.size());
   std::memcpy(slot.nazv, name.data(), name.size());
   std::size_t at = 0;
-  slot.obor0 = ReadReal(Field(rest, at, ";obor0:", ';'), "obor0");
-  slot.moch0 = ReadReal(Field(rest, at, "moch0:", ';'), "moch0");
-  slot.DD = ReadReal(Field(rest, at, "DD:", ';'), "DD");
-  slot.SS = ReadReal(Field(rest, at, "SS:", ';'), "SS");
-  slot.mat = ReadByte(Field(rest, at, "mat:", ';'), "mat");
-  slot.bb = ReadByte(Field(rest, at, "bb:", ')'), "bb");
+  for (std::size_t i = 1; i < kEngineInputs.size(); ++i) {
+    const EngineInput& input = kEngineInputs[i];
+    const std::string key = (i == 1 ? ";" : "") + std::string(input.name) + ":";
+    const std::string_view text = Field(rest, at, key, i + 1 == kEngineInputs.size() ? ')' : ';');
+    if (input.kind == InputKind::kReal) {
+      slot.*input.record_real = ReadReal(text, input.name);
+    } else {
+      slot.*input.record_code = ReadByte(text, input.name);
+    }
+  }
   return slot;
 }
 

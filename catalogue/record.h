@@ -66,6 +66,16 @@ static_assert(offsetof(tdvidiz, mat) == 48);
 static_assert(offsetof(tdvidiz, bb) == 49);
 static_assert(sizeof(double) == 8, "the record holds IEEE 754 doubles");
 
+// An engine's seven inputs as values, the name whole (a slot keeps 10
+// characters of it): what the window's edits hold, the model takes and a slot
+// stores. catalogue/engine_inputs.h has the table that says, for each, where
+// it goes.
+struct EngineInputs {
+  std::string nazv;
+  double obor0 = 0, moch0 = 0, DD = 0, SS = 0;
+  std::uint8_t mat = 0, bb = 0;
+};
+
 // The name as stored: as many characters as the length byte says, at most 10
 // (a length byte above 10 in a damaged record yields the 10 stored characters).
 std::string SlotName(const tdvidiz& rec);

@@ -38,35 +38,71 @@ Report Calculator::Activate(const ChooserTexts& choosers, char sep) {
 
 std::optional<Report> Calculator::ChooseSlot(const ChooserTexts& choosers, char sep) {
   if (!model_) return std::nullopt;
-  const tdvidiz& slot = run_.slot(SlotNumber(choosers.slot));
-  model_->SetData(SlotName(slot), slot.mat, slot.obor0, slot.moch0, slot.DD, slot.SS, slot.bb,
-                  fields_.grup);
+  model_->SetData(InputsOf(run_.slot(SlotNumber(choosers.slot))), fields_.grup);
   return ComputeReport(choosers, sep);
 }
+
+namespace {
+
+// The edits' texts as values, in the order the window reads them: the reals
+// (tolerantly, or as shown when still showing what the last report wrote),
+// then the codes (strictly, keeping their low 8 bits), then the name. A read
+// that fails leaves the values read before it in `into`.
+void ReadEdits(const EditTexts& edits, const EditTexts& shown, char sep, EngineInputs& into) {
+  for (const InputKind kind : {InputKind::kReal, InputKind::kCode, InputKind::kName}) {
+    for (const EngineInput& input : kEngineInputs) {
+      if (input.kind != kind) continue;
+      const std::string& text = edits[input.field];
+      switch (kind) {
+        case InputKind::kReal:
+          into.*input.real = ReadEditNum(text, shown[input.field], sep);
+          break;
+        case InputKind::kCode:
+          into.*input.code = ReadLow8(text);
+          break;
+        case InputKind::kName:
+          into.nazv = text;
+          break;
+      }
+    }
+  }
+}
+
+// The values the report's edit texts show, read back as a slot stores them.
+EngineInputs ShownInputs(const Report& report, char sep) {
+  EngineInputs inputs;
+  for (const EngineInput& input : kEngineInputs) {
+    const std::string& text = report[input.field];
+    switch (input.kind) {
+      case InputKind::kReal:
+        inputs.*input.real = ReadShownNum(text, sep);
+        break;
+      case InputKind::kCode:
+        inputs.*input.code = ReadLow8(text);
+        break;
+      case InputKind::kName:
+        inputs.nazv = text;
+        break;
+    }
+  }
+  return inputs;
+}
+
+}  // namespace
 
 std::optional<Report> Calculator::Store(const EditTexts& edits, const ChooserTexts& choosers,
                                         char sep) {
   if (!model_) return std::nullopt;
-  fields_.obor0 = ReadEditNum(edits.obor0, shown_.obor0, sep);
-  fields_.moch0 = ReadEditNum(edits.moch0, shown_.moch0, sep);
-  fields_.DD = ReadEditNum(edits.DD, shown_.DD, sep);
-  fields_.SS = ReadEditNum(edits.SS, shown_.SS, sep);
-  fields_.mat = ReadLow8(edits.mat);
-  fields_.bb = ReadLow8(edits.bb);
-  fields_.nazv = edits.nazv;
-  model_->SetData(fields_.nazv, fields_.mat, fields_.obor0, fields_.moch0, fields_.DD, fields_.SS,
-                  fields_.bb, fields_.grup);
+  ReadEdits(edits, shown_, sep, fields_);
+  model_->SetData(fields_, fields_.grup);
   const Report report = ComputeReport(choosers, sep);
 
-  // The slot takes what the edits show now, in the report's formats.
-  tdvidiz& slot = run_.StoreInto(SlotNumber(choosers.slot));
-  slot.obor0 = ReadShownNum(report.obor0, sep);
-  slot.moch0 = ReadShownNum(report.moch0, sep);
-  slot.DD = ReadShownNum(report.DD, sep);
-  slot.SS = ReadShownNum(report.SS, sep);
-  slot.mat = ReadLow8(report.mat);
-  slot.bb = ReadLow8(report.bb);
-  SetSlotName(slot, report.nazv);
+  // The slot takes what the edits show now, in the report's formats; its
+  // other bytes (gaps, name bytes past the length) stay.
+  const int k = SlotNumber(choosers.slot);
+  tdvidiz slot = run_.slot(k);
+  StoreInputs(slot, ShownInputs(report, sep));
+  run_.Store(k, slot);
   return report;
 }
 

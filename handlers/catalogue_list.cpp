@@ -74,22 +74,16 @@ std::vector<CatalogueRow> CatalogueRows(const RunCatalogue& run, char sep) {
     CatalogueRow row;
     row.slot = k;
     row.stored = run.stored().Contains(k);
-    row.values = {static_cast<double>(k),
-                  0,
-                  rec.obor0,
-                  rec.moch0,
-                  rec.DD,
-                  rec.SS,
-                  static_cast<double>(rec.mat),
-                  static_cast<double>(rec.bb)};
-    row.texts = {FormatInt(k),
-                 ShownName(SlotName(rec)),
-                 FormatNum(rec.obor0, sep),
-                 FormatNum(rec.moch0, sep),
-                 FormatNum(rec.DD, sep),
-                 FormatNum(rec.SS, sep),
-                 FormatInt(rec.mat),
-                 FormatInt(rec.bb)};
+    row.values[0] = static_cast<double>(k);
+    row.texts[0] = FormatInt(k);
+    const EngineInputs inputs = InputsOf(rec);
+    for (std::size_t i = 0; i < kEngineInputs.size(); ++i) {
+      const EngineInput& input = kEngineInputs[i];
+      row.texts[i + 1] = InputText(inputs, input, sep);
+      row.values[i + 1] = input.kind == InputKind::kReal   ? inputs.*input.real
+                          : input.kind == InputKind::kCode ? inputs.*input.code
+                                                           : 0;
+    }
     rows.push_back(std::move(row));
   }
   return rows;

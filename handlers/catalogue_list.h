@@ -19,34 +19,42 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/engine_inputs.h"
 #include "catalogue/run_catalogue.h"
 #include "text/cp1251_literal.h"
 
 namespace diz {
 
+// The list's columns: the slot's number, then the engine's inputs in the order
+// of their table (catalogue/engine_inputs.h), each under its list header.
 enum class ListColumn { kSlot, kName, kObor0, kMoch0, kDD, kSS, kMat, kBb };
-inline constexpr int kListColumns = 8;
+inline constexpr int kListColumns = 1 + kInputCount;
 
-// The column headers, in the columns' order.
 namespace catalogue_list {
 inline constexpr Cp1251Literal kSlot = "№";
-inline constexpr Cp1251Literal kName = "Название";
-inline constexpr Cp1251Literal kObor0 = "Обороты в мин";
-inline constexpr Cp1251Literal kMoch0 = "КВТ на цилиндр";
-inline constexpr Cp1251Literal kDD = "Диаметр (см)";
-inline constexpr Cp1251Literal kSS = "Ход поршня (см)";
-inline constexpr Cp1251Literal kMat = "Материал";
-inline constexpr Cp1251Literal kBb = "Полости";
 inline constexpr Cp1251Literal kTitle = "Каталог двигателей";
 inline constexpr Cp1251Literal kFilterName = "Найти по названию или номеру";
 inline constexpr Cp1251Literal kOpenEntry = "Каталог…";
 inline constexpr Cp1251Literal kStoredMark = "*";
 }  // namespace catalogue_list
 
-inline constexpr std::array<std::string_view, kListColumns> kListHeaders = {
-    catalogue_list::kSlot.view(),  catalogue_list::kName.view(), catalogue_list::kObor0.view(),
-    catalogue_list::kMoch0.view(), catalogue_list::kDD.view(),   catalogue_list::kSS.view(),
-    catalogue_list::kMat.view(),   catalogue_list::kBb.view()};
+// The column headers, in the columns' order.
+inline constexpr std::array<std::string_view, kListColumns> kListHeaders = [] {
+  std::array<std::string_view, kListColumns> headers{catalogue_list::kSlot.view()};
+  for (std::size_t i = 0; i < kEngineInputs.size(); ++i)
+    headers[i + 1] = kEngineInputs[i].list_header;
+  return headers;
+}();
+
+// Where a column's texts stand in their cells: names to the left, numbers
+// (the slot's among them) to the right.
+enum class CellAlignment { kLeft, kRight };
+constexpr CellAlignment ListColumnAlignment(ListColumn column) {
+  return column != ListColumn::kSlot &&
+                 kEngineInputs[static_cast<std::size_t>(column) - 1].kind == InputKind::kName
+             ? CellAlignment::kLeft
+             : CellAlignment::kRight;
+}
 
 // The list window's title, its filter field's name, the entry that opens it in
 // the slot chooser's menu, and the mark of a slot this run stored into.

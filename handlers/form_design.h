@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "catalogue/engine_inputs.h"
 #include "catalogue/record.h"
 #include "handlers/spin_rules.h"
 #include "report/groups.h"
@@ -157,18 +158,12 @@ struct FormDesign {
   }
 };
 
-// The texts and rows of kMaindizForm.
+// The texts and rows of kMaindizForm; a labelled edit's label is its input's
+// (catalogue/engine_inputs.h).
 namespace form_table {
 using enum ControlKind;
 inline constexpr Cp1251Literal kCaption = "Расчет времени судового дизеля";
-inline constexpr Cp1251Literal kNn = "'Число оборотов в мин ";
-inline constexpr Cp1251Literal kKvt = "Мощность (КВТ на цилиндр)";
-inline constexpr Cp1251Literal kDd = "Диаметр (см)";
-inline constexpr Cp1251Literal kSs = "Ход поршня(см)";
-inline constexpr Cp1251Literal kMat = "Вид материала(0- чугун,1-сулумин)";
-inline constexpr Cp1251Literal kPol = "число полостей цилиндров ";
 inline constexpr Cp1251Literal kButton2 = "Изменения";
-inline constexpr Cp1251Literal kNazv = "НАЗВАНИЕ ДВИГАТЕЛЯ";
 inline constexpr Cp1251Literal kButton1 = "Нулевой расчет";
 inline constexpr Cp1251Literal kReportName = "Отчет";
 inline constexpr Cp1251Literal kSlotChooserName = "Номер двигателя в каталоге";
@@ -182,17 +177,17 @@ inline constexpr std::array<FormControl, 14> kControls = {{
      .accessible_name = kReportName.view()},
     {.name = "BitBtn1", .kind = kCloseButton, .place = {592, 352, 75, 25}, .text = "&Close",
      .tab_order = 1, .handler = Handler::kClose, .accessible_name = "Close"},
-    {.name = "nn_LabeledEdit", .kind = kLabeledEdit, .place = {608, 24, 121, 21}, .text = kNn.view(),
+    {.name = "nn_LabeledEdit", .kind = kLabeledEdit, .place = {608, 24, 121, 21}, .text = InputOf(EditField::obor0).edit_label,
      .tab_order = 2, .field = EditField::obor0},
-    {.name = "kvt_LabeledEdit", .kind = kLabeledEdit, .place = {608, 64, 121, 21}, .text = kKvt.view(),
+    {.name = "kvt_LabeledEdit", .kind = kLabeledEdit, .place = {608, 64, 121, 21}, .text = InputOf(EditField::moch0).edit_label,
      .tab_order = 3, .field = EditField::moch0},
-    {.name = "dd_LabeledEdit", .kind = kLabeledEdit, .place = {608, 104, 121, 21}, .text = kDd.view(),
+    {.name = "dd_LabeledEdit", .kind = kLabeledEdit, .place = {608, 104, 121, 21}, .text = InputOf(EditField::DD).edit_label,
      .tab_order = 4, .field = EditField::DD},
-    {.name = "ss_LabeledEdit", .kind = kLabeledEdit, .place = {608, 144, 121, 21}, .text = kSs.view(),
+    {.name = "ss_LabeledEdit", .kind = kLabeledEdit, .place = {608, 144, 121, 21}, .text = InputOf(EditField::SS).edit_label,
      .tab_order = 5, .field = EditField::SS},
-    {.name = "mat_LabeledEdit", .kind = kLabeledEdit, .place = {608, 192, 121, 21}, .text = kMat.view(),
+    {.name = "mat_LabeledEdit", .kind = kLabeledEdit, .place = {608, 192, 121, 21}, .text = InputOf(EditField::mat).edit_label,
      .tab_order = 6, .wraps = true, .field = EditField::mat},
-    {.name = "pol_LabeledEdit", .kind = kLabeledEdit, .place = {608, 232, 121, 21}, .text = kPol.view(),
+    {.name = "pol_LabeledEdit", .kind = kLabeledEdit, .place = {608, 232, 121, 21}, .text = InputOf(EditField::bb).edit_label,
      .tab_order = 7, .field = EditField::bb},
     {.name = "Button2", .kind = kButton, .place = {656, 256, 75, 25}, .text = kButton2.view(),
      .tab_order = 8, .handler = Handler::kButton2Click},
@@ -201,7 +196,7 @@ inline constexpr std::array<FormControl, 14> kControls = {{
      .handler = Handler::kSpinEdit1Change, .chooser = Chooser::kSlot,
      .maximum_after_activation = SAM40, .accessible_name = kSlotChooserName.view()},
     {.name = "nazv_LabeledEdit", .kind = kLabeledEdit, .place = {608, 296, 121, 21},
-     .text = kNazv.view(), .tab_order = 10, .field = EditField::nazv},
+     .text = InputOf(EditField::nazv).edit_label, .tab_order = 10, .field = EditField::nazv},
     {.name = "Label3", .kind = kStaticText, .place = {608, 320, 32, 13}, .text = "Label3",
      .tab_order = kNoTabStop, .labels = "grup_SE"},
     {.name = "grup_SE", .kind = kSpinEdit, .place = {712, 320, 17, 22}, .text = "1", .tab_order = 11,

@@ -11,55 +11,71 @@ FormHandlers::FormHandlers(RunCatalogue& run, FormView& view, std::string_view p
     : calc_(run), view_(view), caption_(ApplicationTitle(program)) {}
 
 void FormHandlers::Run(Handler handler) {
+  if (handler == Handler::kNone || handler == Handler::kClose) return;
   std::string message;
+  bool failed = false;
   try {
     switch (handler) {
       case Handler::kNone:
       case Handler::kClose:
-        return;
+        break;
       case Handler::kFormActivate:
         FormActivate();
-        return;
+        break;
       case Handler::kButton2Click:
         Button2Click();
-        return;
+        break;
       case Handler::kSpinEdit1Change:
         SpinEdit1Change();
-        return;
+        break;
       case Handler::kgrup_SEChange:
         grup_SEChange();
-        return;
+        break;
       case Handler::kButton1Click:
         Button1Click();
-        return;
+        break;
     }
-    return;
   } catch (const std::exception& e) {
     message = ErrorMessage(e);
+    failed = true;
   }
-  ShowError(message);
+  if (failed) ShowError(message);
+  watchers_.Notify();
 }
 
 void FormHandlers::ShowError(std::string_view message) {
-  view_.ShowErrorBox(caption_, MessageBoxText(message));
+  ShowErrorText(MessageBoxText(message));
+}
+
+void FormHandlers::ShowErrorText(std::string_view text) {
+  view_.ShowErrorBox(caption_, std::string(text));
+}
+
+void FormHandlers::TypeIntoChooser(Chooser chooser, const std::string& text) {
+  view_.SetChooserText(chooser, text);
+  Run(kMaindizForm.ChooserControl(chooser).handler);
+}
+
+int FormHandlers::ChosenSlot() const {
+  return Calculator::SlotNumber(view_.ChooserText(Chooser::kSlot));
 }
 
 void FormHandlers::FormActivate() {
   const FormControl& slot = kMaindizForm.ChooserControl(Chooser::kSlot);
   view_.SetChooserMaximum(Chooser::kSlot, slot.maximum_after_activation);
-  Show(calc_.Activate(Choosers(), DecimalSep()));
+  Show(calc_.Activate(Choosers(), separator()));
 }
 
 void FormHandlers::SpinEdit1Change() {
-  Show(calc_.ChooseSlot(Choosers(), DecimalSep()));
+  Show(calc_.ChooseSlot(Choosers(), separator()));
 }
 
 void FormHandlers::Button2Click() {
-  Show(calc_.Store(Edits(), Choosers(), DecimalSep()));
+  Show(calc_.Store(Edits(), Choosers(), separator()));
 }
 
 void FormHandlers::grup_SEChange() {
-  Show(calc_.ApplyGroup(Edits(), Choosers(), DecimalSep()));
+  Show(calc_.ApplyGroup(Edits(), Choosers(), separator()));
 }
 
 void FormHandlers::Button1Click() {
@@ -68,7 +84,7 @@ void FormHandlers::Button1Click() {
 
 EditTexts FormHandlers::Edits() const {
   EditTexts edits;
-  for (EditField field : kEditFields) edits[field] = view_.EditText(field);
+  for (const EditField field : kEditFields) edits[field] = view_.EditText(field);
   return edits;
 }
 

@@ -9,7 +9,7 @@
 // Label3 as they were and then shows the error box: the application title as
 // its caption, the message with its period as its text (messages.h).
 //
-//   class View : public FormView { ... the toolkit's controls ... };
+//   class View : public FormView { ... the toolkit's controls, its regional settings ... };
 //   View view;
 //   FormHandlers form(run, view, "/usr/bin/diz");  // error boxes captioned "Diz"
 //   form.Run(Handler::kFormActivate);   // SpinEdit1's maximum becomes 90; slot 1's report
@@ -20,11 +20,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "catalogue/run_catalogue.h"
+#include "catalogue/watchers.h"
 #include "handlers/calculator.h"
 #include "handlers/form_design.h"
 #include "report/report.h"
@@ -38,6 +40,13 @@ class FormView {
   virtual std::string EditText(EditField field) const = 0;
   virtual std::string ChooserText(Chooser chooser) const = 0;
   virtual void SetEditText(EditField field, const std::string& text) = 0;
+  // A chooser's text set as the program sets it: no change event is raised
+  // (the handlers run the chooser's handler themselves, TypeIntoChooser).
+  virtual void SetChooserText(Chooser chooser, const std::string& text) = 0;
+  // The decimal separator of the user's regional settings as the toolkit
+  // gives it now (DecimalSepOf of its mark): every number the handlers read
+  // or write takes it.
+  virtual char DecimalSeparator() const = 0;
   // Memo1's text: the report's lines, one under the other.
   virtual void SetReportLines(const std::array<std::string, kReportLines>& lines) = 0;
   // Label3's caption; its size follows it.
@@ -67,6 +76,28 @@ class FormHandlers {
   // Shows an error of the window's own (a report that could not be saved or
   // printed) in the error box, with its period.
   void ShowError(std::string_view message);
+  // The error box with text as it is (a list of a file's faults, one a line).
+  void ShowErrorText(std::string_view text);
+
+  // text typed into a chooser as the operator types it: the chooser shows
+  // it, then its change handler runs (even when the text was there already).
+  void TypeIntoChooser(Chooser chooser, const std::string& text);
+
+  // The slot the slot chooser's text stands for (Calculator::SlotNumber).
+  int ChosenSlot() const;
+
+  // The separator the view gives now.
+  char separator() const { return view_.DecimalSeparator(); }
+
+  // The front end tells this when the regional settings changed: the
+  // watchers are told (a list shows its numbers with the new separator; the
+  // report and the edits take it at the next handler).
+  void SeparatorChanged() { watchers_.Notify(); }
+
+  // Told after every handler run (its report shown or its error box closed)
+  // and after a change of the separator; Unwatch with Watch's number.
+  int Watch(std::function<void()> watcher) { return watchers_.Add(std::move(watcher)); }
+  void Unwatch(int id) { watchers_.Remove(id); }
 
   // The report on screen: the last one shown, which a failed handler leaves
   // as it was; none before the first report.
@@ -92,6 +123,7 @@ class FormHandlers {
   FormView& view_;
   std::string caption_;  // of the error box
   std::optional<Report> shown_;
+  Watchers watchers_;
 };
 
 }  // namespace diz

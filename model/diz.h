@@ -31,10 +31,9 @@
 namespace diz {
 
 // Every input and result the model gives out, in the order of GetData.
-struct EngineValues {
-  std::string nazv;
-  double obor0 = 0, moch0 = 0, DD = 0, SS = 0;
-  std::uint8_t mat = 0, bb = 0, grup = 0;
+// The inputs (EngineInputs, record.h) first.
+struct EngineValues : EngineInputs {
+  std::uint8_t grup = 0;
   double rad_kr = 0, rast_cil = 0, dl_shat = 0, k_mat = 0, mom_in = 0, t_sud = 0, t_dv = 0,
          k_samoreg = 0, k_nagr = 0;
 };
@@ -47,6 +46,9 @@ class Tdiz {
 
   void SetData(const std::string& nazv, std::uint8_t mat, double obor0, double moch0, double DD,
                double SS, std::uint8_t bb, std::uint8_t grup);
+  void SetData(const EngineInputs& in, std::uint8_t grup) {
+    SetData(in.nazv, in.mat, in.obor0, in.moch0, in.DD, in.SS, in.bb, grup);
+  }
 
   void Recalc();
 

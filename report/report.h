@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/engine_inputs.h"
 #include "model/diz.h"
 #include "text/numtext.h"
 
@@ -27,34 +28,20 @@ namespace diz {
 
 inline constexpr int kReportLines = 19;
 
-// The seven inputs the window's edits hold, in the order the report shows
-// them: the name, the four reals, the two codes.
-enum class EditField { nazv, obor0, moch0, DD, SS, mat, bb };
-inline constexpr std::array<EditField, 7> kEditFields = {
-    EditField::nazv, EditField::obor0, EditField::moch0, EditField::DD,
-    EditField::SS,   EditField::mat,   EditField::bb};
-
 // The report line (from 0) that shows a field's value: ReportLineOf(EditField::SS) == 6.
 constexpr std::size_t ReportLineOf(EditField field) {
-  constexpr std::array<std::size_t, 7> kLines = {1, 3, 4, 5, 6, 7, 8};
-  return kLines[static_cast<std::size_t>(field)];
+  return InputOf(field).report_line;
 }
 
-// The texts of the seven edits (Windows-1251), by name or by field.
+// The texts of the seven edits (Windows-1251), by field.
 struct EditTexts {
-  std::string nazv, obor0, moch0, DD, SS, mat, bb;
+  std::array<std::string, kInputCount> text;
 
-  std::string& operator[](EditField field) { return this->*Member(field); }
-  const std::string& operator[](EditField field) const { return this->*Member(field); }
-  friend bool operator==(const EditTexts&, const EditTexts&) = default;
-
- private:
-  static constexpr std::string EditTexts::*Member(EditField field) {
-    constexpr std::array<std::string EditTexts::*, 7> kMembers = {
-        &EditTexts::nazv, &EditTexts::obor0, &EditTexts::moch0, &EditTexts::DD,
-        &EditTexts::SS,   &EditTexts::mat,   &EditTexts::bb};
-    return kMembers[static_cast<std::size_t>(field)];
+  std::string& operator[](EditField field) { return text[static_cast<std::size_t>(field)]; }
+  const std::string& operator[](EditField field) const {
+    return text[static_cast<std::size_t>(field)];
   }
+  friend bool operator==(const EditTexts&, const EditTexts&) = default;
 };
 
 // The 19 lines, and as its EditTexts the value texts that the seven edits
@@ -74,6 +61,11 @@ struct Report : EditTexts {
 // puts for a character it cannot hold, so that a name never breaks a line.
 //   ShownName("AB\r\nCD") == "AB??CD"
 std::string ShownName(std::string_view nazv);
+
+// An input's value as the report and its edit show it: a name through
+// ShownName, a real through FormatNum, a code through FormatInt.
+//   InputText(InputsOf(dvi_.slot(6)), InputOf(EditField::SS), '.') == "155"
+std::string InputText(const EngineInputs& inputs, const EngineInput& input, char sep);
 
 // group: the group number shown; group_text: its load text (GroupLoadText(group)).
 // The name goes through ShownName; every report has 19 lines.

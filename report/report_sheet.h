@@ -24,14 +24,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "report/report.h"
 
 namespace diz {
-
-// A moment of the local clock, to the minute.
-struct LocalTime {
-  int year = 1970, month = 1, day = 1, hour = 0, minute = 0;
-};
 
 // What a printed or saved page shows. Texts in Windows-1251.
 struct ReportSheet {

@@ -3,16 +3,27 @@
 //
 //   SaveCatalogue(dvi_, "DVI.Tex");
 //   testing_support::ReadBytes("DVI.Tex") == testing_support::Image(dvi_)
+//
+// And a store of one changed member, as a test makes one:
+//   StoreWith(run, 3, &tdvidiz::DD, 50.0);   // slot 3 with its bore 50, stored
 #pragma once
 
 #include <string>
 
 #include "catalogue/record.h"
+#include "catalogue/run_catalogue.h"
 
 namespace diz::testing_support {
 
 inline std::string Image(const Catalogue& cat) {
   return std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
+}
+
+template <class T>
+void StoreWith(RunCatalogue& run, int k, T tdvidiz::*member, T value) {
+  tdvidiz record = run.slot(k);
+  record.*member = value;
+  run.Store(k, record);
 }
 
 }  // namespace diz::testing_support

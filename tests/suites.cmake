@@ -14,6 +14,7 @@ set(DIZ_OS_FREE_SUITES
   text/exact_num_test.cpp
   catalogue/catalogue_test.cpp
   catalogue/csv_cells_test.cpp
+  catalogue/undo_test.cpp
   model/model_test.cpp
   report/report_test.cpp
   report/report_sheet_test.cpp
@@ -38,6 +39,8 @@ set(DIZ_OS_SUITES
   catalogue/pascal_text_test.cpp
   catalogue/fpc_test.cpp
   handlers/program_run_test.cpp
+  handlers/report_output_test.cpp
+  handlers/catalogue_list_presenter_test.cpp
   model/extended_test.cpp
 )
 

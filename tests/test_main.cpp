@@ -2,11 +2,8 @@
 
 #include <clocale>
 
-#include "text/numtext.h"
-
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
-  diz::SetDecimalSep('.');
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

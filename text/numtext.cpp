@@ -18,8 +18,6 @@ namespace diz {
 
 namespace {
 
-char g_decimal_sep = '.';
-
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -66,13 +64,6 @@ bool BeyondExtended(std::string_view digits) {
 }
 
 }  // namespace
-
-char DecimalSep() {
-  return g_decimal_sep;
-}
-void SetDecimalSep(char sep) {
-  g_decimal_sep = sep;
-}
 
 char DecimalSepOf(std::string_view utf8_mark) {
   const std::string mark = Utf8ToCp1251(utf8_mark);

@@ -12,7 +12,8 @@
 //   FormatInt(-5)               == "-5"
 //
 // Texts are Windows-1251 bytes. The decimal separator is one character, which
-// every function takes as a parameter: a front end passes DecimalSep().
+// every function takes as a parameter: a front end passes the one its
+// regional settings give (DecimalSepOf).
 #pragma once
 
 #include <cstdint>
@@ -20,11 +21,6 @@
 #include <string_view>
 
 namespace diz {
-
-// The process-wide decimal separator, "." until SetDecimalSep says otherwise.
-// Only the window's thread reads or changes it.
-char DecimalSep();
-void SetDecimalSep(char sep);
 
 // The separator a locale's decimal mark makes, the mark given in UTF-8 as a
 // toolkit or a browser reports it: the mark when it is one character that

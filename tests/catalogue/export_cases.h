@@ -96,16 +96,4 @@ inline bool ShowsAlike(double a, double b) {
   return FormatNum(a, '.') == FormatNum(b, '.');
 }
 
-// Sets the process-wide decimal separator for a scope.
-class DecimalSepScope {
- public:
-  explicit DecimalSepScope(char sep) : saved_(DecimalSep()) { SetDecimalSep(sep); }
-  ~DecimalSepScope() { SetDecimalSep(saved_); }
-  DecimalSepScope(const DecimalSepScope&) = delete;
-  DecimalSepScope& operator=(const DecimalSepScope&) = delete;
-
- private:
-  char saved_;
-};
-
 }  // namespace diz::testing_support

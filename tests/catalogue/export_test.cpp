@@ -13,7 +13,6 @@
 namespace diz {
 namespace {
 
-using testing_support::DecimalSepScope;
 using testing_support::HardCatalogue;
 using testing_support::kFirstValueSlot;
 using testing_support::NameCases;
@@ -82,33 +81,29 @@ TEST(SourceTable, NamesArePascalStringConstants) {
             "(nazv:'KSZ90/160A';obor0:114;moch0:3410;DD:90;SS:180;mat:0;bb:1),");
 }
 
-TEST(SourceTable, NumbersUseAPointUnderEveryLocale) {
+// The export takes no separator: its numbers have a point whatever the user's
+// regional settings say.
+TEST(SourceTable, NumbersUseAPoint) {
   const Catalogue cat = HardCatalogue();
-  for (const char sep : {'.', ','}) {
-    const DecimalSepScope scope(sep);
-    const auto lines = Lines(SourceTableText(cat));
-    ASSERT_EQ(lines.size(), 101u);
-    for (std::size_t i = 0; i < ValueCases().size(); ++i) {
-      const std::string& t = ValueCases()[i].pascal;
-      EXPECT_EQ(lines[SlotLine(kFirstValueSlot + static_cast<int>(i))],
-                "(nazv:'V" + std::to_string(i) + "';obor0:" + t + ";moch0:" + t + ";DD:" + t +
-                    ";SS:" + t + ";mat:255;bb:0),")
-          << "separator " << sep;
-    }
+  const auto lines = Lines(SourceTableText(cat));
+  ASSERT_EQ(lines.size(), 101u);
+  for (std::size_t i = 0; i < ValueCases().size(); ++i) {
+    const std::string& t = ValueCases()[i].pascal;
+    EXPECT_EQ(lines[SlotLine(kFirstValueSlot + static_cast<int>(i))],
+              "(nazv:'V" + std::to_string(i) + "';obor0:" + t + ";moch0:" + t + ";DD:" + t +
+                  ";SS:" + t + ";mat:255;bb:0),");
   }
 
   // The header's example.
   Catalogue one = dvi_;
   SetSlotName(one.slot(1), "O'N");
   one.slot(1).DD = 84.5;
-  const DecimalSepScope comma(',');
   EXPECT_EQ(Lines(SourceTableText(one))[SlotLine(1)],
             "(nazv:'O''N';obor0:121;moch0:2750;DD:84.5;SS:180;mat:0;bb:1),");
 }
 
 TEST(SourceTable, GeneratorReadsTheExportBack) {
   const Catalogue cat = HardCatalogue();
-  const DecimalSepScope scope(',');
   const std::string text = SourceTableText(cat);
   const Catalogue back(ReadSourceTable(text));
   for (int k = 1; k <= SAM40; ++k) {

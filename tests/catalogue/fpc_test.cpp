@@ -19,7 +19,6 @@
 namespace diz {
 namespace {
 
-using testing_support::DecimalSepScope;
 using testing_support::HardCatalogue;
 using testing_support::kFirstValueSlot;
 using testing_support::TempDir;
@@ -55,10 +54,7 @@ TEST(FreePascal, CompilesTheExportOfAnyCatalogue) {
     std::filesystem::copy_file(std::filesystem::path(DIZ_PASCAL_DIR) / unit, dir.path() / unit);
   }
   const Catalogue cat = HardCatalogue();
-  {
-    const DecimalSepScope comma(',');
-    WriteSourceTable(cat, dir / "diz0.PAS");
-  }
+  WriteSourceTable(cat, dir / "diz0.PAS");
   // The compiler looks for units by lower- or upper-case file names only, so diz0.PAS is
   // compiled first, warnings counting as errors; printdiz then finds its compiled unit.
   const auto run = [&](const std::string& exe, const std::vector<std::string>& args) {

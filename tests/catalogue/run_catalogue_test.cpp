@@ -45,7 +45,7 @@ TEST_F(Run, HeaderExampleHolds) {
     SCOPED_TRACE(both_changed_3 ? "slot 3 changed by both" : "slot 3 by this run alone");
     WriteBytes(file, Image(dvi_));
     run.Load(file);
-    run.StoreInto(3).DD = 50;
+    testing_support::StoreWith(run, 3, &tdvidiz::DD, 50.0);
     Catalogue other = WithStroke(dvi_, 5, 555);
     if (both_changed_3) other = WithStroke(other, 3, 333);
     WriteBytes(file, Image(other));
@@ -69,7 +69,7 @@ TEST_F(Run, LoadTakesTheFileOrTheBuiltInTable) {
 
   const Catalogue on_file = WithStroke(dvi_, 9, 99);
   WriteBytes(file, Image(on_file));
-  run.StoreInto(2);
+  run.Store(2, run.slot(2));
   run.Load(file);
   EXPECT_EQ(run.working(), on_file);
   EXPECT_EQ(run.loaded(), on_file);
@@ -87,32 +87,60 @@ TEST_F(Run, WorksOnTheCatalogueItIsGiven) {
   RunCatalogue on(working);
   on.Start(dvi_);
   EXPECT_EQ(working, dvi_);
-  on.StoreInto(4).mat = 1;
+  testing_support::StoreWith(on, 4, &tdvidiz::mat, std::uint8_t{1});
   EXPECT_EQ(working.slot(4).mat, 1);
   EXPECT_EQ(&on.slot(4), &working.slot(4));
 }
 
-// StoreInto marks the slot and hands over its record as it is, so the bytes a
-// store does not write stay; a slot outside 1..90 marks nothing.
-TEST_F(Run, StoreIntoMarksTheSlotAndKeepsItsOtherBytes) {
+// A store writes the record whole into its slot and marks it; a slot outside
+// 1..90 changes nothing.
+TEST_F(Run, StoreMarksTheSlotAndWritesItsRecord) {
   Catalogue start = dvi_;
   start.slot(7).gap2[0] = 9;
   run.Start(start);
-  tdvidiz& record = run.StoreInto(7);
+  tdvidiz record = run.slot(7);
   record.SS = 1;
-  tdvidiz expected = start.slot(7);
-  expected.SS = 1;
-  EXPECT_EQ(std::memcmp(&run.slot(7), &expected, sizeof expected), 0);
+  run.Store(7, record);
+  EXPECT_EQ(std::memcmp(&run.slot(7), &record, sizeof record), 0);
+  EXPECT_EQ(run.slot(7).gap2[0], 9);
   EXPECT_TRUE(run.stored().Contains(7));
   EXPECT_FALSE(run.stored().Contains(6));
   EXPECT_EQ(run.loaded(), start);
-  EXPECT_THROW(run.StoreInto(91), std::out_of_range);
+  const Catalogue before = run.working();
+  EXPECT_THROW(run.Store(91, record), std::out_of_range);
+  EXPECT_THROW(run.Store({{5, record}, {0, record}}), std::out_of_range);
+  EXPECT_EQ(run.working(), before);
+  EXPECT_EQ(run.UndoSlots(), std::vector<int>{7});
+}
+
+// A run whose every store is undone writes back the file it loaded, byte for
+// byte, and leaves another window's slots as that window saved them, the slot
+// this run stored into and undid among them.
+TEST_F(Run, UndoOfEverythingSavesTheFileAsItWasLoaded) {
+  Catalogue loaded = dvi_;
+  loaded.slot(8).gap1[0] = 3;
+  loaded.slot(8).nazv[9] = 'z';
+  WriteBytes(file, Image(loaded));
+  run.Load(file);
+  testing_support::StoreWith(run, 8, &tdvidiz::SS, 1.0);
+  testing_support::StoreWith(run, 4, &tdvidiz::DD, 2.0);
+  run.Undo();
+  run.Undo();
+  EXPECT_EQ(run.SaveAndExport(file, table), std::vector<int>{});
+  EXPECT_EQ(ReadBytes(file), Image(loaded));
+
+  testing_support::StoreWith(run, 4, &tdvidiz::DD, 2.0);
+  run.Undo();
+  const Catalogue other = WithStroke(loaded, 4, 444);  // the other window's save
+  WriteBytes(file, Image(other));
+  EXPECT_EQ(run.SaveAndExport(file, table), std::vector<int>{});
+  EXPECT_EQ(ReadBytes(file), Image(other));
 }
 
 // The browser's save: what its storage holds now, or nothing whole.
 TEST_F(Run, MergeLaysTheStoredSlotsOverWhatTheStorageHoldsNow) {
   run.Start(dvi_);
-  run.StoreInto(3).SS = 333;
+  testing_support::StoreWith(run, 3, &tdvidiz::SS, 333.0);
 
   const Catalogue now = WithStroke(WithStroke(dvi_, 5, 555), 3, 9);
   EXPECT_EQ(run.Merge(&now), std::vector<int>{3});
@@ -131,7 +159,7 @@ TEST_F(Run, MergeLaysTheStoredSlotsOverWhatTheStorageHoldsNow) {
 TEST_F(Run, AFailedSaveLeavesTheRunAbleToSaveAgain) {
   WriteBytes(file, Image(dvi_));
   run.Load(file);
-  run.StoreInto(3).SS = 333;
+  testing_support::StoreWith(run, 3, &tdvidiz::SS, 333.0);
   const Catalogue other = WithStroke(dvi_, 5, 555);
   WriteBytes(file, Image(other));
   const Catalogue working = run.working();

@@ -58,7 +58,7 @@ TEST(SaveWithRetry, TheAnswerDecidesWhatFollowsAFailure) {
     Catalogue working = dvi_;
     RunCatalogue run(working);
     run.Load(cat_path);
-    run.StoreInto(4).SS = 170;
+    testing_support::StoreWith(run, 4, &tdvidiz::SS, 170.0);
     Catalogue expected = dvi_;
     expected.slot(4).SS = 170;
 

@@ -54,7 +54,7 @@ TEST(Calculator, HeaderExampleHolds) {
   EXPECT_TRUE(SameRecord(cat.slot(6), dvi_.slot(6)));  // its own values, read back
 
   EditTexts typed = r;
-  typed.mat = "abc";
+  typed[EditField::mat] = "abc";
   try {
     calc.Store(typed, {"6", "1"}, '.');
     ADD_FAILURE() << "no error";
@@ -99,28 +99,31 @@ TEST_F(Handlers, AFailedStoreKeepsWhatItDidBeforeTheFailingStep) {
     std::function<void(const EngineValues& fields, const EngineValues& model)> check;
   };
   const Case cases[] = {
-      {"a real beyond the double range", [&](EditTexts& e) { e.obor0 = "99", e.moch0 = huge; },
+      {"a real beyond the double range",
+       [&](EditTexts& e) { e[EditField::obor0] = "99", e[EditField::moch0] = huge; },
        "Floating point overflow",
        [](const EngineValues& f, const EngineValues& m) {
          EXPECT_EQ(f.obor0, 99);
          EXPECT_EQ(f.moch0, 2750);
          EXPECT_EQ(m.obor0, 121);
        }},
-      {"a material code that is no integer", [](EditTexts& e) { e.SS = "170", e.mat = "abc"; },
+      {"a material code that is no integer",
+       [](EditTexts& e) { e[EditField::SS] = "170", e[EditField::mat] = "abc"; },
        "'abc' is not a valid integer value",
        [](const EngineValues& f, const EngineValues& m) {
          EXPECT_EQ(f.SS, 170);
          EXPECT_EQ(f.mat, 0);
          EXPECT_EQ(m.SS, 180);
        }},
-      {"a cavity count that is no integer", [](EditTexts& e) { e.mat = "300", e.bb = "1.5"; },
+      {"a cavity count that is no integer",
+       [](EditTexts& e) { e[EditField::mat] = "300", e[EditField::bb] = "1.5"; },
        "'1.5' is not a valid integer value",
        [](const EngineValues& f, const EngineValues& m) {
          EXPECT_EQ(f.mat, 44);
          EXPECT_EQ(f.bb, 1);
          EXPECT_EQ(m.mat, 0);
        }},
-      {"a speed of 0", [](EditTexts& e) { e.obor0 = "0", e.nazv = "ZERO"; },
+      {"a speed of 0", [](EditTexts& e) { e[EditField::obor0] = "0", e[EditField::nazv] = "ZERO"; },
        "Floating point division by zero",
        [](const EngineValues& f, const EngineValues& m) {
          EXPECT_EQ(f.obor0, 0);
@@ -184,15 +187,15 @@ TEST_F(Handlers, StoreWritesTheChosenSlotAsTheEditsReadBack) {
     return calc.ChooseSlot({"7", "1"}, ',');
   }();
   EditTexts edits = shown;
-  edits.nazv = "ABCDEFGHIJKL";
-  edits.DD = "84,123456789012311";
-  edits.mat = "-1";
+  edits[EditField::nazv] = "ABCDEFGHIJKL";
+  edits[EditField::DD] = "84,123456789012311";
+  edits[EditField::mat] = "-1";
   const Report r = *calc.Store(edits, {"7", "2"}, ',');
   EXPECT_EQ(Line(r, 1), "80 % Группа № 2");  // the group shown, not yet applied
   EXPECT_EQ(calc.fields().grup, 0);
-  EXPECT_EQ(r.nazv, "ABCDEFGHIJKL");
-  EXPECT_EQ(r.DD, "84,1234567890123");
-  EXPECT_EQ(r.mat, "255");
+  EXPECT_EQ(r[EditField::nazv], "ABCDEFGHIJKL");
+  EXPECT_EQ(r[EditField::DD], "84,1234567890123");
+  EXPECT_EQ(r[EditField::mat], "255");
   EXPECT_EQ(calc.fields().DD, 84.123456789012311);
 
   tdvidiz expected = dvi_.slot(7);
@@ -208,7 +211,7 @@ TEST_F(Handlers, StoreWritesTheChosenSlotAsTheEditsReadBack) {
   // A real still showing as the report wrote it reads as the value it shows;
   // one typed goes through the tolerant reader.
   edits = r;
-  edits.SS = "2E-5";
+  edits[EditField::SS] = "2E-5";
   calc.Store(edits, {"7", "2"}, ',');
   EXPECT_EQ(calc.fields().DD, 84.1234567890123);
   EXPECT_EQ(calc.fields().SS, 2.5);
@@ -218,30 +221,19 @@ TEST_F(Handlers, StoreWritesTheChosenSlotAsTheEditsReadBack) {
 // computed with as typed and kept in the slot as the report shows it, while
 // the other fields keep their values.
 TEST_F(Handlers, StoreKeepsEachTypedRealAsShown) {
-  struct Case {
-    const char* field;
-    std::string EditTexts::*edit;
-    double tdvidiz::*slot;
-    double EngineValues::*value;
-  };
-  const Case cases[] = {
-      {"obor0", &EditTexts::obor0, &tdvidiz::obor0, &EngineValues::obor0},
-      {"moch0", &EditTexts::moch0, &tdvidiz::moch0, &EngineValues::moch0},
-      {"DD", &EditTexts::DD, &tdvidiz::DD, &EngineValues::DD},
-      {"SS", &EditTexts::SS, &tdvidiz::SS, &EngineValues::SS},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.field);
+  for (const EngineInput& input : kEngineInputs) {
+    if (input.kind != InputKind::kReal) continue;
+    SCOPED_TRACE(input.name);
     cat.slot(7) = dvi_.slot(7);
     calc.Activate({"7", "1"}, ',');
     EditTexts edits = *calc.ChooseSlot({"7", "1"}, ',');
-    edits.*c.edit = "123,456789012345678";
+    edits[input.field] = "123,456789012345678";
     const Report r = *calc.Store(edits, {"7", "1"}, ',');
-    EXPECT_EQ(r.*c.edit, "123,456789012346");
-    EXPECT_EQ(calc.fields().*c.value, 123.456789012345678);
+    EXPECT_EQ(r[input.field], "123,456789012346");
+    EXPECT_EQ(calc.fields().*input.real, 123.456789012345678);
 
     tdvidiz expected = dvi_.slot(7);
-    expected.*c.slot = 123.456789012346;
+    expected.*input.record_real = 123.456789012346;
     EXPECT_TRUE(SameRecord(cat.slot(7), expected));
   }
   EXPECT_TRUE(stored.Contains(7));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -43,7 +44,7 @@ class List : public testing::Test {
     cat.slot(8).nazv[1] = '\n';  // a control byte in a name
     cat.slot(9).obor0 = std::numeric_limits<double>::quiet_NaN();
     run.Start(cat);
-    run.StoreInto(3);
+    run.Store(3, run.slot(3));
   }
 
   // The slots the list shows, in its order.
@@ -133,6 +134,108 @@ TEST_F(List, SortsByAnyColumnTiesBySlot) {
   EXPECT_EQ(Slots("", {kObor0, false}).back(), 9);
   EXPECT_EQ(Slots("", {kSlot, false}).front(), 90);
   EXPECT_EQ(Slots("", {kMoch0, false}).front(), 1);  // 2900
+}
+
+// Each column sorts by its own values: over five engines whose every column
+// stands in another order, each column's order is the one worked out here by
+// hand, and the other way round when asked.
+TEST(ListColumns, EachSortsByItsOwnValues) {
+  struct Engine {
+    const char* name;
+    double obor0, moch0, DD, SS;
+    std::uint8_t mat, bb;
+  };
+  const Engine engines[] = {
+      {"Д", 300, 20, 50, 40, 2, 3},  // 1
+      {"Б", 100, 50, 10, 30, 4, 1},  // 2
+      {"A", 200, 10, 40, 50, 0, 5},  // 3 (Latin)
+      {"Г", 500, 40, 30, 10, 1, 2},  // 4
+      {"В", 400, 30, 20, 20, 3, 4},  // 5
+  };
+  const std::array<std::vector<int>, kListColumns> ascending = {{
+      {1, 2, 3, 4, 5},  // slot
+      {3, 2, 5, 4, 1},  // name: Latin first, then А Б В Г Д
+      {2, 3, 1, 5, 4},  // speed
+      {3, 1, 5, 4, 2},  // power
+      {2, 5, 4, 3, 1},  // bore
+      {4, 5, 2, 1, 3},  // stroke
+      {3, 4, 1, 5, 2},  // material
+      {2, 4, 1, 5, 3},  // cavities
+  }};
+  Catalogue cat;
+  for (int k = 1; k <= 5; ++k) {
+    const Engine& e = engines[k - 1];
+    tdvidiz& rec = cat.slot(k);
+    SetSlotName(rec, Utf8ToCp1251(e.name));
+    rec.obor0 = e.obor0;
+    rec.moch0 = e.moch0;
+    rec.DD = e.DD;
+    rec.SS = e.SS;
+    rec.mat = e.mat;
+    rec.bb = e.bb;
+  }
+  RunCatalogue run;
+  run.Start(cat);
+  const std::vector<CatalogueRow> rows = CatalogueRows(run, '.');
+  for (int c = 0; c < kListColumns; ++c) {
+    SCOPED_TRACE(Cp1251ToUtf8(kListHeaders[static_cast<std::size_t>(c)]));
+    for (const bool up : {true, false}) {
+      std::vector<int> slots;  // the five engines' slots in the list's order
+      for (std::size_t i : ListOrder(rows, "", {static_cast<ListColumn>(c), up})) {
+        if (rows[i].slot <= 5) slots.push_back(rows[i].slot);
+      }
+      std::vector<int> expected = ascending[static_cast<std::size_t>(c)];
+      if (!up) std::reverse(expected.begin(), expected.end());
+      EXPECT_EQ(slots, expected) << (up ? "ascending" : "descending");
+    }
+  }
+}
+
+// Every letter of both alphabets: a name holding it is found by the letter in
+// the other case ("Ё" by "е" and "ё", "Е" by "ё"), and names of one letter
+// each sort in the alphabet's order, Ё right after Е.
+TEST(ListLetters, EveryLetterFoldsAndSortsInItsAlphabet) {
+  const std::vector<std::vector<std::string>> alphabets = {
+      {"А", "Б", "В", "Г", "Д", "Е", "Ё", "Ж", "З", "И", "Й", "К", "Л", "М", "Н", "О", "П",
+       "Р", "С", "Т", "У", "Ф", "Х", "Ц", "Ч", "Ш", "Щ", "Ъ", "Ы", "Ь", "Э", "Ю", "Я"},
+      {"а", "б", "в", "г", "д", "е", "ё", "ж", "з", "и", "й", "к", "л", "м", "н", "о", "п",
+       "р", "с", "т", "у", "ф", "х", "ц", "ч", "ш", "щ", "ъ", "ы", "ь", "э", "ю", "я"},
+      {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+       "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"},
+      {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+       "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"},
+  };
+  for (std::size_t a = 0; a < alphabets.size(); ++a) {
+    const std::vector<std::string>& letters = alphabets[a];
+    const std::vector<std::string>& other_case = alphabets[a ^ 1];
+    SCOPED_TRACE("names in " + letters.front() + ".." + letters.back());
+    // The letters into the slots backwards, so that the alphabet's order is
+    // not the slots' order.
+    const int n = static_cast<int>(letters.size());
+    Catalogue cat;
+    for (int i = 0; i < n; ++i) SetSlotName(cat.slot(n - i), Utf8ToCp1251("#" + letters[i]));
+    RunCatalogue run;
+    run.Start(cat);
+    const std::vector<CatalogueRow> rows = CatalogueRows(run, '.');
+    for (int i = 0; i < n; ++i) {
+      std::vector<int> expected = {n - i};
+      const std::string& letter = letters[i];
+      if (letter == "Е" || letter == "е") expected = {n - i - 1, n - i};  // Ё too
+      if (letter == "Ё" || letter == "ё") expected = {n - i, n - i + 1};  // Е too
+      std::vector<int> found;
+      for (std::size_t r : ListOrder(rows, Utf8ToCp1251(other_case[i]), {})) {
+        found.push_back(rows[r].slot);
+      }
+      EXPECT_EQ(found, expected) << "found by " << other_case[i];
+    }
+    std::vector<int> by_name;
+    for (std::size_t r : ListOrder(rows, "#", {ListColumn::kName, true})) {
+      by_name.push_back(rows[r].slot);
+    }
+    std::vector<int> alphabetical;
+    for (int i = 0; i < n; ++i) alphabetical.push_back(n - i);
+    EXPECT_EQ(by_name, alphabetical);
+  }
 }
 
 }  // namespace

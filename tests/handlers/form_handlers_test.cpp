@@ -10,32 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/handlers/recording_view.h"
 #include "text/cp1251.h"
 
 namespace diz {
 namespace {
 
-class RecordingView : public FormView {
- public:
-  std::string EditText(EditField field) const override { return edits.at(field); }
-  std::string ChooserText(Chooser chooser) const override { return choosers.at(chooser); }
-  void SetEditText(EditField field, const std::string& text) override { edits[field] = text; }
-  void SetReportLines(const std::array<std::string, kReportLines>& lines) override { memo = lines; }
-  void SetGroupText(const std::string& text) override { label3 = text; }
-  void SetChooserMaximum(Chooser chooser, int maximum) override { maxima[chooser] = maximum; }
-  void ShowErrorBox(const std::string& caption, const std::string& text) override {
-    boxes.push_back(Cp1251ToUtf8(caption) + ": " + Cp1251ToUtf8(text));
-  }
-
-  std::map<EditField, std::string> edits = {
-      {EditField::nazv, ""}, {EditField::obor0, ""}, {EditField::moch0, ""}, {EditField::DD, ""},
-      {EditField::SS, ""},   {EditField::mat, ""},   {EditField::bb, ""}};
-  std::map<Chooser, std::string> choosers = {{Chooser::kSlot, "1"}, {Chooser::kGroup, "1"}};
-  std::map<Chooser, int> maxima;
-  std::array<std::string, kReportLines> memo;
-  std::string label3 = "Label3";
-  std::vector<std::string> boxes;
-};
+using testing_support::RecordingView;
 
 class Form : public testing::Test {
  protected:
@@ -117,6 +98,30 @@ TEST_F(Form, AFailedHandlerLeavesTheScreenAndShowsTheBox) {
 
   form.ShowError("Not saved");
   EXPECT_EQ(view.boxes.back(), "Diz: Not saved.");
+}
+
+// The separator is the view's at each handler; a chooser typed into runs its
+// handler even where the text stays; the watchers hear of every handler run,
+// of a failed one too, and of a change of the regional settings.
+TEST_F(Form, TheViewGivesTheSeparatorAndTheWatchersHearOfEachRun) {
+  int told = 0;
+  form.Watch([&] { ++told; });
+  view.separator = ',';
+  form.Run(Handler::kFormActivate);
+  EXPECT_EQ(Memo(14), "коэффициент материала 140,4");
+  EXPECT_EQ(told, 1);
+  view.separator = '.';
+  form.TypeIntoChooser(Chooser::kSlot, "1");  // the same slot: its handler runs all the same
+  EXPECT_EQ(Memo(14), "коэффициент материала 140.4");
+  EXPECT_EQ(told, 2);
+  view.edits[EditField::mat] = "abc";
+  form.Run(Handler::kButton2Click);
+  EXPECT_EQ(told, 3);
+  form.SeparatorChanged();
+  EXPECT_EQ(told, 4);
+  form.TypeIntoChooser(Chooser::kSlot, "95");
+  EXPECT_EQ(form.ChosenSlot(), 90);
+  EXPECT_EQ(view.choosers.at(Chooser::kSlot), "95");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
 #include "errors/fatal.h"
+#include "tests/catalogue_image.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
@@ -52,7 +53,7 @@ TEST_F(ProgramSteps, StartsOnTheBuiltInTableAndSavesBothFilesAtTheEnd) {
   ProgramRun run("/usr/bin/diz", {}, err);
   ASSERT_TRUE(run.Start(Fatal()));
   EXPECT_EQ(run.catalogue().working(), dvi_);
-  run.catalogue().StoreInto(3).DD = 50;
+  testing_support::StoreWith(run.catalogue(), 3, &tdvidiz::DD, 50.0);
   EXPECT_EQ(run.End({}, Fatal()), 0);
   Catalogue saved;
   LoadCatalogue(saved, dir / kCatalogueFileName);
@@ -127,7 +128,7 @@ TEST_F(ProgramSteps, AnotherProgramsSlotThatGaveWayIsNamed) {
   SaveCatalogue(dvi_, dir / kCatalogueFileName);
   ProgramRun run("diz", {}, err);
   ASSERT_TRUE(run.Start(Fatal()));
-  run.catalogue().StoreInto(3).DD = 50;
+  testing_support::StoreWith(run.catalogue(), 3, &tdvidiz::DD, 50.0);
   Catalogue other = dvi_;
   other.slot(3).DD = 77;
   SaveCatalogue(other, dir / kCatalogueFileName);

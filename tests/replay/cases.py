@@ -10,11 +10,14 @@ front ends left after the same cases.
     python3 cases.py compare REFERENCE OTHER   # exit 1, naming each difference
 
 Each front end's driver leaves one folder per case (its name) holding the
-files named in cases.txt; compare() finds them byte for byte the same, the
-printing date's digits aside, and the clipboard's HTML a table of the report's
+files named in cases.txt, and the files its steps made (each file a dialog
+was answered with, printed.txt); compare() finds every file of the
+reference's folder byte for byte the same in the other's, the time of day a
+page was dated with aside, and the clipboard's HTML a table of the report's
 lines (html.parser), the same paragraphs and cells as the reference's (a
 browser writes the HTML it is given again in its own markup: a whole
-document, the table's rows in a tbody).
+document, the table's rows in a tbody). The date itself must be the day the
+file was written, by the clock the test reads (its modification time).
 """
 
 import collections
@@ -22,13 +25,17 @@ import html.parser
 import os
 import re
 import sys
+import time
 
 Step = collections.namedtuple("Step", "verb control text")
+VERBS = ("type", "paste", "click", "doubleclick", "up", "down", "press", "menu", "answer", "write")
+EXPECTED = ("line", "text", "box", "list", "selected", "focus", "window", "entry", "disabled")
 Case = collections.namedtuple("Case", "name separator steps")
 
 RESULTS = ["report.txt", "clipboard.txt", "clipboard.html", "heading.txt", "boxes.txt", "DVI.Tex",
            "diz0.PAS"]
-DATE = re.compile(r"(Дата: )\d\d\.\d\d\.\d{4} \d\d:\d\d")
+DATE = re.compile(r"(Дата: \d\d\.\d\d\.\d{4} )\d\d:\d\d")
+DATED = ("heading.txt", "clipboard.html", "printed.txt")
 
 
 def unescaped(text):
@@ -50,8 +57,7 @@ def read_cases(path):
                 cases[-1] = cases[-1]._replace(separator=rest)
                 continue
             control, _, text = rest.partition(" ")
-            known = verb in ("type", "paste", "click", "up", "down") or (
-                verb == "expect" and control in ("line", "text", "box"))
+            known = verb in VERBS or (verb == "expect" and control in EXPECTED)
             if not known or not control:
                 raise ValueError("an unknown step: " + line)
             cases[-1].steps.append(Step(verb, control, unescaped(text)))
@@ -71,14 +77,14 @@ def expected_text(step):
 def comparable(name, data):
     """A result's bytes as compared: the printing date's digits masked; of
     the clipboard's HTML, its paragraphs and its rows' cells, one a line."""
-    if name == "heading.txt":
-        return DATE.sub(r"\1##.##.#### ##:##", data.decode("utf-8")).encode("utf-8")
+    if name in ("heading.txt", "printed.txt"):
+        return DATE.sub(r"\1##:##", data.decode("utf-8")).encode("utf-8")
     if name == "clipboard.html":
         table = _Table()
         table.feed(data.decode("utf-8"))
         table.close()
         texts = table.paragraphs + ["\t".join(row) for row in table.rows]
-        return DATE.sub(r"\1##.##.#### ##:##", "\n".join(texts)).encode("utf-8")
+        return DATE.sub(r"\1##:##", "\n".join(texts)).encode("utf-8")
     return data
 
 
@@ -128,6 +134,17 @@ def table_faults(html_text, report_text):
     return faults
 
 
+def date_faults(path):
+    """What is wrong with the dates a dated result shows: each must be the
+    day the file was written (or, just after midnight, the day before)."""
+    written = os.path.getmtime(path)
+    days = {time.strftime("%d.%m.%Y", time.localtime(written - ago)) for ago in (0, 600)}
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    return ["dated %s, written on %s" % (m.group(1), " or ".join(sorted(days)))
+            for m in re.finditer(r"Дата: (\d\d\.\d\d\.\d{4})", text) if m.group(1) not in days]
+
+
 def first_difference(a, b):
     """Where two results part: the first line that differs, or the byte."""
     for n, (x, y) in enumerate(zip(a.split(b"\n"), b.split(b"\n")), 1):
@@ -140,7 +157,8 @@ def compare(reference, other, names=None):
     """The differences between two folders of results, one message each."""
     differences = []
     for case in sorted(names or os.listdir(reference)):
-        for name in RESULTS:
+        made = set(os.listdir(os.path.join(reference, case)))
+        for name in sorted(made | set(RESULTS)):
             paths = [os.path.join(folder, case, name) for folder in (reference, other)]
             missing = [p for p in paths if not os.path.isfile(p)]
             if missing:
@@ -152,6 +170,8 @@ def compare(reference, other, names=None):
                     data.append(comparable(name, f.read()))
             if data[0] != data[1]:
                 differences.append("%s/%s: %s" % (case, name, first_difference(*data)))
+            if name in DATED:
+                differences += ["%s: %s" % (p, f) for p in paths for f in date_faults(p)]
         html_path, text_path = (os.path.join(other, case, n) for n in ("clipboard.html", "report.txt"))
         if os.path.isfile(html_path) and os.path.isfile(text_path):
             with open(html_path, encoding="utf-8") as h, open(text_path, encoding="utf-8", newline="") as t:

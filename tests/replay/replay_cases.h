@@ -21,8 +21,10 @@
 namespace diz::testing_support {
 
 struct ReplayStep {
-  std::string verb;     // type, paste, click, up, down, expect
-  std::string control;  // the control's name; for expect: line, text or box
+  std::string verb;     // type, paste, click, doubleclick, up, down, press, menu, answer,
+                        // write, expect
+  std::string control;  // the control's name (for press, answer: the keys, the answer; for
+                        // write: the file); for expect what it checks
   std::string text;     // the rest of the line, escapes undone
   friend bool operator==(const ReplayStep&, const ReplayStep&) = default;
 };
@@ -45,6 +47,21 @@ inline std::string Unescaped(const std::string& text) {
     }
   }
   return out;
+}
+
+// The verbs of the table, and the things an "expect" step checks (cases.txt
+// describes each).
+inline bool KnownStep(const ReplayStep& step) {
+  for (const char* verb : {"type", "paste", "click", "doubleclick", "up", "down", "press", "menu",
+                           "answer", "write"}) {
+    if (step.verb == verb) return true;
+  }
+  if (step.verb != "expect") return false;
+  for (const char* what :
+       {"line", "text", "box", "list", "selected", "focus", "window", "entry", "disabled"}) {
+    if (step.control == what) return true;
+  }
+  return false;
 }
 
 // The cases of the table's text; throws std::runtime_error on a line it does not know.
@@ -74,10 +91,7 @@ inline std::vector<ReplayCase> ReadReplayCases(const std::string& table) {
     ReplayStep step{
         verb, rest.substr(0, control_end),
         control_end == std::string::npos ? "" : Unescaped(rest.substr(control_end + 1))};
-    const bool known =
-        verb == "type" || verb == "paste" || verb == "click" || verb == "up" || verb == "down" ||
-        (verb == "expect" &&
-         (step.control == "line" || step.control == "text" || step.control == "box"));
+    const bool known = KnownStep(step);
     if (!known || step.control.empty()) throw std::runtime_error("an unknown step: " + line);
     cases.back().steps.push_back(std::move(step));
   }

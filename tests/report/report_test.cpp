@@ -57,9 +57,9 @@ TEST(Report, ReferenceEngineAtGroupOne) {
       "коэффициент нагрузки двигателя 2.97131147540984",
   };
   EXPECT_EQ(Utf8(r), expected);
-  EXPECT_EQ(r.obor0, "122");
-  EXPECT_EQ(r.mat, "0");
-  EXPECT_EQ(r.nazv, "RND90");
+  EXPECT_EQ(r[EditField::obor0], "122");
+  EXPECT_EQ(r[EditField::mat], "0");
+  EXPECT_EQ(r[EditField::nazv], "RND90");
 }
 
 TEST(Report, GroupTextAndSeparator) {
@@ -78,7 +78,7 @@ TEST(Report, ControlBytesInANameNeverBreakALine) {
   EngineValues v = Computed(1, 50);
   v.nazv = std::string("A\r\nB\0C\tD\x1F", 9);
   const Report r = BuildReport(1, GroupLoadText(1), v, '.');
-  EXPECT_EQ(r.nazv, "A??B?C?D?");
+  EXPECT_EQ(r[EditField::nazv], "A??B?C?D?");
   EXPECT_EQ(Cp1251ToUtf8(r.lines[1]), "НАЗВАНИЕ ДВИГАТЕЛЯ A??B?C?D?");
   for (const std::string& line : r.lines) {
     EXPECT_EQ(line.find_first_of(std::string("\r\n\0", 3)), std::string::npos) << line;

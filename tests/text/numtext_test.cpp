@@ -180,13 +180,6 @@ TEST_P(BothSeparators, FormatNumTable) {
   }
 }
 
-TEST(NumText, TheProcessSeparatorIsWhatWasLastSet) {
-  SetDecimalSep(',');
-  EXPECT_EQ(FormatNum(84.5, DecimalSep()), "84,5");
-  SetDecimalSep('.');
-  EXPECT_EQ(FormatNum(84.5, DecimalSep()), "84.5");
-}
-
 // A locale's mark as a toolkit or a browser gives it, in UTF-8.
 TEST(NumText, SeparatorOfALocalesMark) {
   struct Case {
