@@ -2,8 +2,9 @@
 # gui_test.sh PREFIX TESTS REPLAY_REFERENCE STEPS [NATIVE_BUILD [SETUP]]
 # Runs the Win32 window's test program TESTS under Wine, in the Wine prefix
 # PREFIX (made on first use, with Wine's virtual desktop so that Wine draws
-# the frames and hands out the focus), on an X display of its own (Xvfb).
-# Works in CI: as root, with no display and no standard input.
+# the frames and hands out the focus: scripts/wine-desktop.sh), on an X
+# display of its own (scripts/virtual-display.sh). Works in CI: as root, with
+# no display and no standard input.
 #
 # Before, it makes the reference's results of the operator's cases STEPS:
 # the Qt window's (NATIVE_BUILD/tests/qt/window_replay) when that build is
@@ -11,19 +12,20 @@
 # says which. With SETUP, the installer's test runs too.
 set -eu
 prefix="$1" tests="$2" reference="$3" steps="$4" native="${5:-}" setup="${6:-}"
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+. "$root/scripts/virtual-display.sh"
+. "$root/scripts/wine-desktop.sh"
 work="$(mktemp -d)"
 xvfb=""
 cleanup() {
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  stop_xvfb
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/../../scripts/wine-desktop.sh"
 start_xvfb "$work" 1920x1200
-wine_desktop "$prefix" 1800x1100  # large enough for the window at 200 %
+wine_desktop "$root" "$prefix" 1800x1100  # large enough for the window at 200 %
 
 # The operator's cases (STEPS, tests/replay/cases.txt): the reference's
 # results first, by the Qt window (NATIVE_BUILD/tests/qt/window_replay CASES
