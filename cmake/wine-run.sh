@@ -5,7 +5,8 @@
 # first use (wineboot --init, about ten seconds); without a program, only makes
 # it. Quiet, and usable where there is no display and no standard input (CI):
 # Wine asks for nothing, does not offer to install Mono or Gecko, and does not
-# log its own complaints. The exit code is the program's.
+# log its own complaints. The exit code is the program's. Every prefix of the
+# build is made here, the window tests' too (scripts/wine-desktop.sh).
 set -eu
 prefix="$1"
 shift

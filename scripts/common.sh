@@ -31,8 +31,9 @@ TEST_PACKAGES=(fp-compiler libbenchmark-dev at-spi2-core python3-pyatspi dbus-x1
 AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user)
 # The Windows window program and its distribution: the icon drawn from SVG and
 # packed into a .ico, the NSIS installer, the virtual X display of its tests,
-# and the print queue and PDF tools that its printing is checked with.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 librsvg2-bin icoutils nsis xvfb cups cups-client printer-driver-cups-pdf ghostscript poppler-utils)
+# the print queue and PDF tools that its printing is checked with, and the
+# font its Wine prefix prints in, found with fc-list (scripts/wine-desktop.sh).
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 librsvg2-bin icoutils nsis xvfb cups cups-client printer-driver-cups-pdf ghostscript poppler-utils fonts-dejavu-core fontconfig)
 # What scripts/package.sh and scripts/package-test.sh need besides.
 PACKAGE_PACKAGES=(dpkg-dev file help2man lintian desktop-file-utils appstream)
 

@@ -7,23 +7,22 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 source "$ROOT/scripts/common.sh"
 ensure_packages xvfb imagemagick xdotool
+source "$ROOT/scripts/virtual-display.sh"
 work="$(mktemp -d)"
-trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-Xvfb :97 -screen 0 1100x760x24 -nolisten tcp &
-xvfb=$!
-sleep 1
-(cd "$work" && DISPLAY=:97 QT_QPA_PLATFORM=xcb "$ROOT/build/diz") &
+# The window ends (SIGTERM: it saves and exits) before its display does.
+trap '{ kill "${app:-}" && wait "$app"; } 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb "$work" 1100x760
+(cd "$work" && QT_QPA_PLATFORM=xcb exec "$ROOT/build/diz") &
 app=$!
 sleep 2
-DISPLAY=:97 import -window root -crop 830x480+200+232 "$ROOT/docs/window.png"
+import -window root -crop 830x480+200+232 "$ROOT/docs/window.png"
 echo "wrote docs/window.png"
 # No window manager here: a click gives the window the keyboard.
-DISPLAY=:97 xdotool mousemove 400 400 click 1
+xdotool mousemove 400 400 click 1
 sleep 0.5
-DISPLAY=:97 xdotool key F4
+xdotool key F4
 sleep 1
-DISPLAY=:97 xdotool type --delay 50 rnd
+xdotool type --delay 50 rnd
 sleep 1
-DISPLAY=:97 import -window "$(DISPLAY=:97 xdotool search --name 'Каталог двигателей' | head -1)" \
-  "$ROOT/docs/list.png"
+import -window "$(xdotool search --name 'Каталог двигателей' | head -1)" "$ROOT/docs/list.png"
 echo "wrote docs/list.png"

@@ -8,12 +8,13 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 source "$ROOT/scripts/common.sh"
 ensure_packages xvfb imagemagick xdotool "${WINDOWS_PACKAGES[@]}"
-work="$(mktemp -d)"
+source "$ROOT/scripts/virtual-display.sh"
 source "$ROOT/scripts/wine-desktop.sh"
-trap 'wineserver -k 2>/dev/null || true; kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+work="$(mktemp -d)"
+trap 'wineserver -k 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb "$work" 1024x768
 # The window tests' prefix (tests/win32/gui_test.sh), made here when missing.
-wine_desktop "$ROOT/build-windows/wine-gui" 1024x768
+wine_desktop "$ROOT" "$ROOT/build-windows/wine-gui" 1024x768
 (cd "$work" && wine "$ROOT/build-windows/diz.exe" </dev/null >/dev/null 2>&1) &
 sleep 6
 # The window (outer 812 × 460 at 209, 240) with a little of the desktop around it.

@@ -3,17 +3,19 @@
 
     atspi_test.py DIZ DIZTABLE
 
-starts a virtual X display (Xvfb) and a session bus (dbus-run-session) of its
-own, runs DIZ in a fresh folder with Qt's accessibility on, and reads the
-window's accessibility tree: every control with its name and role, the two
-choosers as spin buttons whose value set over AT-SPI moves the report, Label3
-as the group chooser's label, the catalogue's list opened by F4 (its table's
-named columns, its named filter field, a row picked by keys, Escape), and the
-error box as an alert with its text.
+starts a virtual X display (Xvfb, by scripts/virtual-display.sh) and a
+session bus (dbus-run-session) of its own, runs DIZ in a fresh folder with
+Qt's accessibility on, and reads the window's accessibility tree: every
+control with its name and role, the two choosers as spin buttons whose value
+set over AT-SPI moves the report, Label3 as the group chooser's label, the
+catalogue's list opened by F4 (its table's named columns, its named filter
+field, a row picked by keys, Escape), and the error box as an alert with its
+text.
 Exits 77 (skipped) where Xvfb, dbus-run-session or pyatspi are missing.
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -244,32 +246,25 @@ def outer(diz, diztable):
                       stderr=subprocess.DEVNULL).returncode != 0:
         print("pyatspi missing: skipped")
         return SKIP
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp"], pass_fds=(write_end,),
-                            stderr=subprocess.DEVNULL)
-    os.close(write_end)
+    # An X display of its own (scripts/virtual-display.sh, on a display
+    # number Xvfb picks) around a session bus of its own, around inner().
+    env = dict(os.environ)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
+        env.pop(name, None)
+    display = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                           "virtual-display.sh")
+    # A group of its own, so that a run that overstays is ended with its
+    # display and everything it started.
+    run = subprocess.Popen(["sh", display, "1024x768", "dbus-run-session", "--", sys.executable,
+                            os.path.abspath(__file__), "--inner", diz, diztable],
+                           env=env, stdin=subprocess.DEVNULL, start_new_session=True)
     try:
-        display = b""
-        with os.fdopen(read_end, "rb") as numbers:
-            while not display.endswith(b"\n"):
-                chunk = numbers.read(1)
-                if not chunk:
-                    break
-                display += chunk
-        if not display.strip():
-            print("Xvfb did not start")
-            return 1
-        env = dict(os.environ, DISPLAY=":" + display.decode().strip())
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        env.pop("AT_SPI_BUS_ADDRESS", None)
-        run = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                              "--inner", diz, diztable], env=env, timeout=150)
-        return run.returncode
-    finally:
-        xvfb.terminate()
-        xvfb.wait(10)
+        return run.wait(150)
+    except subprocess.TimeoutExpired:
+        print("timed out after 150 s")
+        os.killpg(run.pid, signal.SIGKILL)
+        run.wait()
+        return 1
 
 
 if __name__ == "__main__":

@@ -1,0 +1,57 @@
+// The steps that several of the window's test files take with the driver
+// (window_driver.h), as GoogleTest assertions where a step can fail:
+//
+//   TempDir dir;
+//   WindowDriver w(DIZ_EXE, {}, dir.path().string());
+//   ASSERT_TRUE(StoredAStroke(w));                  // up, first report, 170 stored into slot 1
+//   w.Close(CloseBy::kButton);
+//   SavedStroke(dir) == 170.0
+//   ASSERT_TRUE(PrintThroughTheDialog(w, true));    // Ctrl+P, OK in the print dialog
+//   SpooledDocuments().size()                       // one more in the queue's spool
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/temp_dir.h"
+#include "tests/win32/window_driver.h"
+
+namespace diz::testing_support {
+
+// An environment variable's value; "" where it is not set.
+std::string Env(const char* name);
+
+// Windows-1251 bytes as UTF-16.
+std::wstring Wide(std::string_view cp1251);
+
+// The window up, with its first report.
+::testing::AssertionResult Ready(WindowDriver& w);
+
+// Ready, and a stroke of 170 stored into slot 1 ("Изменения", no box).
+::testing::AssertionResult StoredAStroke(WindowDriver& w);
+
+// Slot 1's stroke in the DVI.Tex that a run saved in dir.
+double SavedStroke(const TempDir& dir);
+
+// A control's place and size in its window's client area.
+RECT PlaceOf(HWND control);
+
+// Whether holds() comes true within 30 s.
+bool Eventually(const std::function<bool()>& holds);
+
+// The print queue's documents (CUPS keeps each job's in its spool, whose
+// folder DIZ_CUPS_SPOOL names, as d*-001), in order; none without a queue.
+std::vector<std::filesystem::path> SpooledDocuments();
+
+// Ctrl+P, and the print dialog answered: the printer chosen (when given) and
+// OK, or Cancel.
+::testing::AssertionResult PrintThroughTheDialog(WindowDriver& w, bool print,
+                                                 const std::wstring& printer = L"");
+
+}  // namespace diz::testing_support
