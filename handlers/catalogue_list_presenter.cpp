@@ -214,7 +214,7 @@ bool CatalogueListPresenter::KeyInRows(ListKey key) {
 std::vector<ActionState> CatalogueListPresenter::Actions() const {
   std::vector<ActionState> states;
   for (const CatalogueActionEntry& entry : kCatalogueActions) {
-    ActionState state{entry.action, std::string(entry.text), true, KeysText(entry)};
+    ActionState state{entry.action, entry.menu, std::string(entry.text), true, KeysText(entry)};
     switch (entry.action) {
       case CatalogueAction::kUndo:
         state.text = WithSlots(entry.text, run_.UndoSlots());

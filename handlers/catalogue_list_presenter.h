@@ -69,21 +69,30 @@ inline constexpr Cp1251Literal kExportTitle = "Экспорт CSV";
 inline constexpr Cp1251Literal kCsvKind = "Таблица CSV";
 inline constexpr Cp1251Literal kNotRead = "Не удалось прочитать CSV";
 inline constexpr Cp1251Literal kNotWritten = "Не удалось записать CSV";
+inline constexpr Cp1251Literal kEditMenu = "Правка";
+inline constexpr Cp1251Literal kFileMenu = "Файл";
 }  // namespace catalogue_actions
+
+// The list window's two menus (the page's dialog: two groups of buttons), in
+// this order, and their titles.
+enum class CatalogueMenu { kEdit, kFile };
+inline constexpr std::array<std::string_view, 2> kCatalogueMenuTitles = {
+    catalogue_actions::kEditMenu.view(), catalogue_actions::kFileMenu.view()};
 
 struct CatalogueActionEntry {
   CatalogueAction action;
   std::string_view text;  // without the slots it will change
-  char ctrl_key;          // with Ctrl where the focus is not in a text field; 0 for none
-  char shift_ctrl_key;    // a second key with Ctrl and Shift; 0 for none
+  CatalogueMenu menu;
+  char ctrl_key;        // with Ctrl where the focus is not in a text field; 0 for none
+  char shift_ctrl_key;  // a second key with Ctrl and Shift; 0 for none
 };
 
 inline constexpr std::array<CatalogueActionEntry, 5> kCatalogueActions = {{
-    {CatalogueAction::kUndo, catalogue_actions::kUndo.view(), 'Z', 0},
-    {CatalogueAction::kRedo, catalogue_actions::kRedo.view(), 'Y', 'Z'},
-    {CatalogueAction::kBuiltIn, catalogue_actions::kBuiltIn.view(), 0, 0},
-    {CatalogueAction::kImportCsv, catalogue_actions::kImportCsv.view(), 0, 0},
-    {CatalogueAction::kExportCsv, catalogue_actions::kExportCsv.view(), 0, 0},
+    {CatalogueAction::kUndo, catalogue_actions::kUndo.view(), CatalogueMenu::kEdit, 'Z', 0},
+    {CatalogueAction::kRedo, catalogue_actions::kRedo.view(), CatalogueMenu::kEdit, 'Y', 'Z'},
+    {CatalogueAction::kBuiltIn, catalogue_actions::kBuiltIn.view(), CatalogueMenu::kEdit, 0, 0},
+    {CatalogueAction::kImportCsv, catalogue_actions::kImportCsv.view(), CatalogueMenu::kFile, 0, 0},
+    {CatalogueAction::kExportCsv, catalogue_actions::kExportCsv.view(), CatalogueMenu::kFile, 0, 0},
 }};
 
 // The name of a file CSV is exported into, and its kind for the dialogs.
@@ -95,6 +104,7 @@ inline constexpr ReportFileKind kCsvKind = {catalogue_actions::kCsvKind.view(), 
 // "Исходные данные слота 6"), whether it can be taken, its keys' names.
 struct ActionState {
   CatalogueAction action;
+  CatalogueMenu menu = CatalogueMenu::kEdit;
   std::string text;
   bool enabled = true;
   std::string keys;  // "Ctrl+Z", "Ctrl+Y, Ctrl+Shift+Z", or ""

@@ -162,6 +162,10 @@ class ModelView : public diz::FormView,
       return true;
     }
     const std::string text = diz::Utf8ToCp1251(step.text);
+    if (step.control == kListFilter && step.verb == "click") {
+      focus_ = kListFilter;
+      return true;
+    }
     if (step.control == kListFilter) {
       focus_ = kListFilter;
       if (text.empty()) list.SetFilter("");
