@@ -73,8 +73,10 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // With Ctrl or Alt a key is a command (Ctrl+Z, Ctrl+V), whatever text it carries.
+  const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
   const QString typed = event->text();
-  if (!typed.isEmpty()) {
+  if (!typed.isEmpty() && !command) {
     for (char32_t c : typed.toUcs4()) {
       if (!SpinAccepts(c, separator_())) {
         QApplication::beep();

@@ -212,7 +212,9 @@ class Driver {
     if (!window) return false;
     if (QApplication::activeWindow() == window) return true;
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window, 5000);
+    // Not qWaitForWindowActive: a window counts as active there while the
+    // window it stands beside is.
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
   }
 
   QWidget* ListWindow() const { return list_.window(); }
