@@ -43,13 +43,6 @@ std::optional<ListKey> ListKeyOf(const QKeyEvent& key) {
   }
 }
 
-// An entry's text with its keys' names, which the menu shows at its right.
-QString EntryText(const ActionState& action) {
-  QString text = ToQt(action.text);
-  if (!action.keys.empty()) text += QLatin1Char('\t') + ToQt(action.keys);
-  return text;
-}
-
 }  // namespace
 
 CatalogueListModel::CatalogueListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -132,6 +125,10 @@ void CatalogueListWindow::Make() {
   }
   for (const CatalogueActionEntry& e : kCatalogueActions) {
     QAction* action = menus[static_cast<std::size_t>(e.menu)]->addAction(ToQt(e.text));
+    // The keys' names shown beside the entry (and read as its accelerator),
+    // not a shortcut of the window's: the keys' rule is TakeActionKey's.
+    action->setShortcutContext(Qt::WidgetShortcut);
+    action->setShortcutVisibleInContextMenu(true);
     connect(action, &QAction::triggered, this, [this, a = e.action] { presenter_.Take(a); });
     entries_[e.action] = action;
   }
@@ -257,7 +254,8 @@ int CatalogueListWindow::RowsPerPage() const {
 void CatalogueListWindow::ShowActions(const std::vector<ActionState>& actions) {
   for (const ActionState& action : actions) {
     if (QAction* shown = entry(action.action)) {
-      shown->setText(EntryText(action));
+      shown->setText(ToQt(action.text));
+      shown->setShortcut(QKeySequence::fromString(ToQt(action.keys)));  // "Ctrl+Y, Ctrl+Shift+Z"
       shown->setEnabled(action.enabled);
     }
   }

@@ -8,7 +8,8 @@ session bus (dbus-run-session) of its own, runs DIZ in a fresh folder with
 Qt's accessibility on, and reads the window's accessibility tree: every
 control with its name and role, the two choosers as spin buttons whose value
 set over AT-SPI moves the report, Label3 as the group chooser's label, the
-catalogue's list opened by F4 (its table's named columns, its named filter
+catalogue's list opened by F4 (its menu bar's two menus and their entries by
+their texts, enabled or not, its table's named columns, its named filter
 field, a row picked by keys, Escape), and the error box as an alert with its
 text.
 Exits 77 (skipped) where Xvfb, dbus-run-session or pyatspi are missing.
@@ -25,6 +26,11 @@ SKIP = 77
 SLOT_CHOOSER = "Номер двигателя в каталоге"
 LIST_TITLE = "Каталог двигателей"
 LIST_FILTER = "Найти по названию или номеру"
+LIST_MENUS = ["Правка", "Файл"]
+# The entries of each menu with slot 6 chosen and nothing stored yet: (name, enabled).
+LIST_ENTRIES = [[("Отменить запись", False), ("Вернуть запись", False),
+                 ("Исходные данные слота 6", True)],
+                [("Импорт CSV…", True), ("Экспорт CSV…", True)]]
 LIST_HEADERS = ["№", "Название", "Обороты в мин", "КВТ на цилиндр", "Диаметр (см)",
                 "Ход поршня (см)", "Материал", "Полости"]
 KEY_F4, KEY_DOWN, KEY_RETURN, KEY_ESCAPE = 0xFFC1, 0xFF54, 0xFF0D, 0xFF1B  # X keysyms
@@ -176,6 +182,15 @@ def inner(diz, diztable):
             headers = [table.getColumnHeader(i).name for i in range(table.nColumns)]
             check(headers == LIST_HEADERS, "the list's column headers: %s" % headers)
             check(table.nRows == 90, "the list has %d rows" % table.nRows)
+            bar = next((n for n in walk(listed) if n.getRoleName() == "menu bar"), None)
+            check(bar is not None, "the list has no menu bar")
+            menus = [bar.getChildAtIndex(i) for i in range(bar.childCount)] if bar else []
+            check([m.name for m in menus] == LIST_MENUS,
+                  "the list's menus: %s" % [m.name for m in menus])
+            for menu, expected in zip(menus, LIST_ENTRIES):
+                entries = [(n.name, n.getState().contains(pyatspi.STATE_ENABLED))
+                           for n in walk(menu) if n.getRoleName() == "menu item"]
+                check(entries == expected, "the menu %s: %s" % (menu.name, entries))
             fields = [n for n in walk(listed) if n.name == LIST_FILTER]
             check(len(fields) == 1 and fields[0].getRoleName() in {"text", "entry"},
                   "the filter field: %s" % [(n.name, n.getRoleName()) for n in fields])
