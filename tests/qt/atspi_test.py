@@ -27,8 +27,9 @@ SLOT_CHOOSER = "Номер двигателя в каталоге"
 LIST_TITLE = "Каталог двигателей"
 LIST_FILTER = "Найти по названию или номеру"
 LIST_MENUS = ["Правка", "Файл"]
-# The entries of each menu with slot 6 chosen and nothing stored yet: (name, enabled).
-LIST_ENTRIES = [[("Отменить запись", False), ("Вернуть запись", False),
+# The entries of each menu, (name, enabled), with slot 6 chosen and stored into
+# by the group's change (a group change stores the edits), nothing undone.
+LIST_ENTRIES = [[("Отменить запись в слот 6", True), ("Вернуть запись", False),
                  ("Исходные данные слота 6", True)],
                 [("Импорт CSV…", True), ("Экспорт CSV…", True)]]
 LIST_HEADERS = ["№", "Название", "Обороты в мин", "КВТ на цилиндр", "Диаметр (см)",
@@ -164,8 +165,9 @@ def inner(diz, diztable):
         # The catalogue's list. A click on the report makes the window the
         # active one (there is no window manager to); F4 there opens the list, a
         # window of its own with its title, a table whose columns are named by
-        # their headers, and the named filter field. Typed into it, a filter,
-        # Down and Enter pick a row: the report of its slot; Escape closes it.
+        # their headers, its two menus with their entries, and the named filter
+        # field. Typed into it, a filter, Down (onto the first row), Down and
+        # Enter pick a row: the report of its slot; Escape closes it.
         box = controls["Отчет"].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
         try:
@@ -189,7 +191,7 @@ def inner(diz, diztable):
                   "the list's menus: %s" % [m.name for m in menus])
             for menu, expected in zip(menus, LIST_ENTRIES):
                 entries = [(n.name, n.getState().contains(pyatspi.STATE_ENABLED))
-                           for n in walk(menu) if n.getRoleName() == "menu item"]
+                           for n in list(walk(menu))[1:] if n.getRoleName() == "menu item"]
                 check(entries == expected, "the menu %s: %s" % (menu.name, entries))
             fields = [n for n in walk(listed) if n.name == LIST_FILTER]
             check(len(fields) == 1 and fields[0].getRoleName() in {"text", "entry"},
@@ -199,7 +201,8 @@ def inner(diz, diztable):
 
             pyatspi.Registry.generateKeyboardEvent(0, "rnd10", pyatspi.KEY_STRING)
             wait_for("the filtered rows", lambda: table.nRows == 2, 10)
-            for key in (KEY_DOWN, KEY_RETURN):
+            # Down onto the first row (slot 8), Down to slot 9, Enter picks it.
+            for key in (KEY_DOWN, KEY_DOWN, KEY_RETURN):
                 pyatspi.Registry.generateKeyboardEvent(key, None, pyatspi.KEY_SYM)
             wait_for("the picked slot's report", lambda: memo_text(controls).split("\n")[1]
                      == "НАЗВАНИЕ ДВИГАТЕЛЯ RND105M", 10)
