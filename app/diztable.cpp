@@ -309,7 +309,7 @@ int Run(const Options& o) {
     const std::vector<std::size_t> found = ListOrder(rows, text, {});
     for (std::size_t i : found) {
       out.Line(rows[i].texts[static_cast<std::size_t>(ListColumn::kSlot)] + " " +
-               rows[i].texts[static_cast<std::size_t>(ListColumn::kName)]);
+               rows[i].texts[static_cast<std::size_t>(ListColumnOf(EditField::nazv))]);
     }
     std::fflush(stdout);
     return found.empty() ? 1 : 0;
