@@ -191,11 +191,11 @@ TEST_F(Window, TheRegionalSettingsGiveTheSeparator) {
   QTest::mouseClick(form->Button2, Qt::LeftButton);  // slot 1's bore 84.5
   form->OpenCatalogueList();
   const CatalogueListWindow& list = form->catalogueList();
-  const QModelIndex bore = list.model()->index(0, static_cast<int>(ListColumn::kDD));
+  const QModelIndex bore = list.model()->index(0, static_cast<int>(ListColumnOf(EditField::DD)));
   EXPECT_EQ(bore.data().toString(), QStringLiteral("84.5"));
 
   form->setLocale(testing_support::RegionalSettingsOf(','));
-  EXPECT_EQ(list.model()->index(0, static_cast<int>(ListColumn::kDD)).data().toString(),
+  EXPECT_EQ(list.model()->index(0, static_cast<int>(ListColumnOf(EditField::DD))).data().toString(),
             QStringLiteral("84,5"));
   Type(form->SpinEdit1, QStringLiteral("2."));  // "." is no separator now: refused
   EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("2"));
