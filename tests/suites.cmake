@@ -15,6 +15,7 @@ set(DIZ_OS_FREE_SUITES
   catalogue/catalogue_test.cpp
   catalogue/csv_cells_test.cpp
   model/model_test.cpp
+  model/trace_test.cpp
   report/report_test.cpp
   report/report_sheet_test.cpp
   handlers/calculator_test.cpp
