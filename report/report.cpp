@@ -51,6 +51,10 @@ std::string ShownName(std::string_view nazv) {
   return shown;
 }
 
+std::string_view ReportLabel(std::size_t line) {
+  return GetLabels().text.at(line);
+}
+
 Report BuildReport(int group, std::string_view group_text, const EngineValues& v, char sep) {
   const auto& label = GetLabels().text;
   Report r;
