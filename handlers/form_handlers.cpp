@@ -40,6 +40,11 @@ void FormHandlers::Run(Handler handler) {
   ShowError(message);
 }
 
+std::optional<Explanation> FormHandlers::Explain(char sep) const {
+  if (!calc_.model()) return std::nullopt;
+  return diz::Explain(calc_.trace(), calc_.traced_group(), sep);
+}
+
 void FormHandlers::ShowError(std::string_view message) {
   view_.ShowErrorBox(caption_, MessageBoxText(message));
 }
