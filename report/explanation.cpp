@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <utility>
 
 #include "model/constants.h"
 #include "model/extended.h"
@@ -95,7 +96,6 @@ class StepWriter {
              char sep)
       : lines_(lines), part_(part), indent_(std::move(indent)), sep_(sep) {}
 
-  bool stopped() const { return stopped_; }
   double operator[](ModelStep step) const { return part_.value(step); }
 
   // A step: its title (label and value, or the report's line itself), its
@@ -106,13 +106,7 @@ class StepWriter {
             std::string_view report_line = {}) {
     if (stopped_) return;
     if (part_.Has(step)) {
-      if (report_line.empty()) {
-        std::string title = indent_ + std::string(label);
-        AppendNum(title, part_.value(step), sep_);
-        lines_.push_back(std::move(title));
-      } else {
-        lines_.push_back(indent_ + std::string(report_line));
-      }
+      Title(step, label, report_line);
     } else if (part_.failure && part_.failure->step == step) {
       lines_.push_back(indent_ + std::string(Name(label)));
     } else {
@@ -145,13 +139,7 @@ class StepWriter {
       stopped_ = true;
       return;
     }
-    if (report_line.empty()) {
-      std::string title = indent_ + std::string(label);
-      AppendNum(title, part_.value(ModelStep::kKMat), sep_);
-      lines_.push_back(std::move(title));
-    } else {
-      lines_.push_back(indent_ + std::string(report_line));
-    }
+    Title(ModelStep::kKMat, label, report_line);
     const std::string inner = indent_ + "  ";
     lines_.push_back(Cat({inner, "код материала "_w, FormatInt(part_.in.mat),
                           " не 0 и не 1: коэффициент не вычисляется, остается прежний,"_w}));
@@ -182,6 +170,17 @@ class StepWriter {
   }
 
  private:
+  // A step's first line: the report's line for it, else its label and value.
+  void Title(ModelStep step, std::string_view label, std::string_view report_line) {
+    if (!report_line.empty()) {
+      lines_.push_back(indent_ + std::string(report_line));
+      return;
+    }
+    std::string title = indent_ + std::string(label);
+    AppendNum(title, part_.value(step), sep_);
+    lines_.push_back(std::move(title));
+  }
+
   void Fail(std::string_view name) {
     lines_.push_back(Cat(
         {indent_, "Ошибка на шаге «"_w, name, "»: "_w, MessageBoxText(part_.failure->message)}));
@@ -284,11 +283,10 @@ void LoadLines(std::vector<std::string>& lines, int load, int group, char sep) {
       Cat({"группу "_w, FormatInt(group), " ("_w, GroupLoadText(group), " %)"_w});
   if (load == 0) {
     lines.push_back(Cat({p, ": нагрузка еще не задана."_w}));
+    lines.emplace_back(
+        "  До первого «Нулевой расчет» (или смены группы) модель считает при нагрузке 0,"_w);
     lines.push_back(
-        Cat({"  До первого «Нулевой расчет» (или смены группы) модель считает при "
-             "нагрузке 0,"_w}));
-    lines.push_back(
-        Cat({"  хотя отчет называет "_w, named, "; поэтому постоянная времени "_w, "двигателя"_w}));
+        Cat({"  хотя отчет называет "_w, named, "; поэтому постоянная времени двигателя"_w}));
     lines.emplace_back("  и коэффициенты саморегулирования и нагрузки равны 0."_w);
     return;
   }
