@@ -22,7 +22,7 @@ QT_QPA_PLATFORM=offscreen "$ROOT/build-release/bench/bench_window" \
   --benchmark_out="$out/window.json" --benchmark_out_format=json
 configure_and_build "$ROOT/build-release-soft" -DCMAKE_BUILD_TYPE=Release -DDIZ_WITH_BENCH=ON \
   -DDIZ_WITH_TESTS=OFF -DDIZ_WITH_WINDOW=OFF -DDIZ_SOFT_EXTENDED=ON >/dev/null
-"$ROOT/build-release-soft/bench/bench_core" --benchmark_filter='^BM_Recalc$' \
+"$ROOT/build-release-soft/bench/bench_core" --benchmark_filter='^BM_Recalc(/|$)' \
   --benchmark_out="$out/soft.json" --benchmark_out_format=json
 "$ROOT/build-release/bench/bench_csv_read" >"$out/csv-native.txt"
 emcmake cmake -S "$ROOT" -B "$ROOT/build-web-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -168,12 +168,18 @@ void Tdiz::RecalcSteps(Observer& o) {
 }
 
 void Tdiz::Calibrate(const tdvidiz& ref) {
-  [[maybe_unused]] const X::Scope scope;
-  if (trace_ == nullptr) {
-    NoTrace none;
-    CalibrateSteps(ref, none);
+  if (trace_ != nullptr) {
+    CalibrateTraced(ref);
     return;
   }
+  [[maybe_unused]] const X::Scope scope;
+  NoTrace none;
+  CalibrateSteps(ref, none);
+}
+
+// Kept out of line, so that the untraced computation's code stays what it was.
+[[gnu::noinline]] void Tdiz::CalibrateTraced(const tdvidiz& ref) {
+  [[maybe_unused]] const X::Scope scope;
   ComputationTrace& part = trace_->calibration;
   part = ComputationTrace{};
   part.ran = true;
@@ -204,12 +210,17 @@ void Tdiz::SetData(const std::string& nazv_in, std::uint8_t mat_in, double obor0
 }
 
 void Tdiz::Recalc() {
-  [[maybe_unused]] const X::Scope scope;
-  if (trace_ == nullptr) {
-    NoTrace none;
-    RecalcSteps(none);
+  if (trace_ != nullptr) {
+    RecalcTraced();
     return;
   }
+  [[maybe_unused]] const X::Scope scope;
+  NoTrace none;
+  RecalcSteps(none);
+}
+
+[[gnu::noinline]] void Tdiz::RecalcTraced() {
+  [[maybe_unused]] const X::Scope scope;
   ComputationTrace& part = trace_->engine;
   part = ComputationTrace{};
   part.ran = true;

@@ -83,6 +83,9 @@ class Tdiz {
   void CalibrateSteps(const tdvidiz& ref, Observer& observer);
   template <class Observer>
   void RecalcSteps(Observer& observer);
+  // Calibrate and Recalc with a trace attached.
+  void CalibrateTraced(const tdvidiz& ref);
+  void RecalcTraced();
 
   std::string nazv;
   double obor0 = 0;

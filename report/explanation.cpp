@@ -108,7 +108,7 @@ class StepWriter {
     if (part_.Has(step)) {
       Title(step, label, report_line);
     } else if (part_.failure && part_.failure->step == step) {
-      lines_.push_back(indent_ + std::string(Name(label)));
+      lines_.push_back(Cat({indent_, Name(label)}));
     } else {
       stopped_ = true;  // the computation ended before this step
       return;
@@ -173,10 +173,10 @@ class StepWriter {
   // A step's first line: the report's line for it, else its label and value.
   void Title(ModelStep step, std::string_view label, std::string_view report_line) {
     if (!report_line.empty()) {
-      lines_.push_back(indent_ + std::string(report_line));
+      lines_.push_back(Cat({indent_, report_line}));
       return;
     }
-    std::string title = indent_ + std::string(label);
+    std::string title = Cat({indent_, label});
     AppendNum(title, part_.value(step), sep_);
     lines_.push_back(std::move(title));
   }
@@ -184,7 +184,7 @@ class StepWriter {
   void Fail(std::string_view name) {
     lines_.push_back(Cat(
         {indent_, "Ошибка на шаге «"_w, name, "»: "_w, MessageBoxText(part_.failure->message)}));
-    lines_.push_back(indent_ + std::string("Следующие шаги не выполнялись."_w));
+    lines_.push_back(Cat({indent_, "Следующие шаги не выполнялись."_w}));
     stopped_ = true;
   }
 
