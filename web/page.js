@@ -29,8 +29,8 @@
   // this script runs, before the module's script has: served, the file
   // diz.wasm of the page's build, asked for by the version this script was
   // asked for by (the service worker then answers from its cache), compiled
-  // as it streams in; in the single file, the page's data block (base64)
-  // before this script.
+  // as it streams in; in the single file, the page's data block before this
+  // script (gzip-compressed, in base64), compiled as the browser inflates it.
 
   function bytesOfBase64(text) {
     if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text.trim());
@@ -42,7 +42,18 @@
 
   function compileWasm() {
     const inline = $('DizWasm');
-    if (inline) return WebAssembly.compile(bytesOfBase64(inline.textContent));
+    if (inline) {
+      const gzipped = new Blob([bytesOfBase64(inline.textContent)]);
+      const inflated = () =>
+        new Response(gzipped.stream().pipeThrough(new DecompressionStream('gzip')), {
+          headers: { 'Content-Type': 'application/wasm' },
+        });
+      return WebAssembly.compileStreaming(inflated()).catch(() =>
+        inflated()
+          .arrayBuffer()
+          .then((bytes) => WebAssembly.compile(bytes)),
+      );
+    }
     const script = new URL(document.currentScript.src);
     const url = new URL('diz.wasm' + script.search, script);
     return WebAssembly.compileStreaming(fetch(url)).catch(() =>
