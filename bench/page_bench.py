@@ -4,7 +4,7 @@ of the same size, in headless Chromium; and how fast a slot change with its
 report is. Printed as a table: median and spread of several runs, each
 measured side by side in one run of the browser, and the goals.
 
-    page_bench.py --page BUILD-WEB/web --single BUILD-WEB/dist/diz.html [--runs 9] [--trace]
+    page_bench.py --page BUILD-WEB/web --single BUILD-WEB/dist/diz.html [--runs 15] [--trace]
 
 The time of a page is from the navigation's start to its first report shown
 (window.dizPage.readyAt, set as the report is put on screen); that of a blank
@@ -195,7 +195,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--page", required=True)
     parser.add_argument("--single", required=True)
-    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--trace", action="store_true")
     args = parser.parse_args()
 

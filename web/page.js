@@ -40,16 +40,22 @@
     return bytes;
   }
 
+  // The WebAssembly of gzip-compressed bytes as a response to compile (no
+  // Blob: making one costs the first report several ms).
+  function inflatedWasm(gzipped) {
+    const inflate = new DecompressionStream('gzip');
+    const writer = inflate.writable.getWriter();
+    writer.write(gzipped).catch(() => {}); // a fault shows in the reading
+    writer.close().catch(() => {});
+    return new Response(inflate.readable, { headers: { 'Content-Type': 'application/wasm' } });
+  }
+
   function compileWasm() {
     const inline = $('DizWasm');
     if (inline) {
-      const gzipped = new Blob([bytesOfBase64(inline.textContent)]);
-      const inflated = () =>
-        new Response(gzipped.stream().pipeThrough(new DecompressionStream('gzip')), {
-          headers: { 'Content-Type': 'application/wasm' },
-        });
-      return WebAssembly.compileStreaming(inflated()).catch(() =>
-        inflated()
+      const gzipped = bytesOfBase64(inline.textContent);
+      return WebAssembly.compileStreaming(inflatedWasm(gzipped)).catch(() =>
+        inflatedWasm(gzipped)
           .arrayBuffer()
           .then((bytes) => WebAssembly.compile(bytes)),
       );
@@ -101,15 +107,39 @@
   }
 
   // The decimal mark of the browser's language; the core makes it the
-  // separator when it is one Windows-1251 character.
+  // separator when it is one Windows-1251 character. A page's first number
+  // format costs it tens of ms (the browser lists every locale it has
+  // number data for), on a busy machine more than the rest of the start:
+  // so the mark is kept in localStorage by language, an opening after the
+  // first takes the kept one, and Intl is asked again once the page is idle
+  // after its first report, its answer kept for the next opening.
   function decimalMarkOf(language) {
+    const key = 'dizel.decimalMark.' + language;
+    const asked = () => {
+      let mark = '';
+      try {
+        const parts = new Intl.NumberFormat(language).formatToParts(1.5);
+        const decimal = parts.find((p) => p.type === 'decimal');
+        mark = decimal ? decimal.value : '';
+      } catch (e) {
+        // none: the core keeps "."
+      }
+      try {
+        localStorage.setItem(key, mark);
+      } catch (e) {
+        // not kept where the browser gives no storage
+      }
+      return mark;
+    };
+    let kept = null;
     try {
-      const parts = new Intl.NumberFormat(language).formatToParts(1.5);
-      const mark = parts.find((p) => p.type === 'decimal');
-      return mark ? mark.value : '';
+      kept = localStorage.getItem(key);
     } catch (e) {
-      return '';
+      // no storage: Intl every time
     }
+    if (kept === null) return asked();
+    page.ready.then(() => (window.requestIdleCallback || setTimeout)(asked), () => {});
+    return kept;
   }
 
   // ---- The browser's storage
