@@ -16,7 +16,7 @@ source "$ROOT/scripts/web.sh"
 # (bench/wasm_contents.py), then bench/page_bench.py.
 page_bench() {
   ensure_packages "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}"
-  build_web -DDIZ_WITH_TESTS=OFF >/dev/null
+  build_web -DDIZ_WITH_TESTS=OFF >/dev/null 2> >(grep -v '^configure: ' >&2)
   echo
   python3 -B "$ROOT/bench/wasm_contents.py" "$ROOT/build-web/web/diz.wasm" \
     --symbols "$ROOT/build-web/diz.wasm.symbols"
