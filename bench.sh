@@ -90,6 +90,7 @@ print(f"  Recalc with the trace off / the model before its trace, same run: {r:.
       f" ({ns('BM_Recalc'):.1f} ns / {ns('BM_RecalcBeforeTrace'):.1f} ns; as fast: 1.00 +- 0.05)")
 print(f"  Recalc with the trace on: {ns('BM_RecalcTraced'):.1f} ns")
 print(f"  explanation of one report: {ns('BM_Explain') / 1e3:.1f} us  (< 100 us)")
+print(f"  undo of a store (with its redo) in the 90-slot catalogue: {ns('BM_UndoStore') / 2e3:.2f} us  (< 1000 us)")
 print(f"  Recalc, software extended arithmetic: {ns('soft:BM_Recalc') / 1e3:.2f} us  (< 2 us)")
 print(f"  slot change: {ns('BM_SlotChange') / 1e3:.1f} us  (< 1000 us)")
 print(f"  catalogue list opened, 90 rows to the first paint: {ns('BM_OpenCatalogueList') / 1e6:.1f} ms  (< 50 ms)")
