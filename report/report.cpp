@@ -68,6 +68,10 @@ std::string InputText(const EngineInputs& inputs, const EngineInput& input, char
   return {};
 }
 
+std::string_view ReportLabel(std::size_t line) {
+  return GetLabels().text.at(line);
+}
+
 Report BuildReport(int group, std::string_view group_text, const EngineValues& v, char sep) {
   const auto& label = GetLabels().text;
   Report r;
