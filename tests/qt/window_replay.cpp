@@ -20,7 +20,10 @@
 //   clipboard.html  read back from the application's clipboard
 //   heading.txt     the heading's lines of the page painted into a PDF, as
 //                   pdftotext reads them
-//   printed.txt     the text of the page the last "print" answer printed
+//   printed.txt     the words of the page the last "print" answer printed, one
+//                   a line (pdftotext of the PDF the print dialog wrote)
+//   copied.txt      the clipboard after the last copy step, as clipboard.txt
+//   copied.html     and clipboard.html
 //   boxes.txt       the error boxes' texts
 //   DVI.Tex, diz0.PAS   written at the end, after the close button
 // A failed expectation is named on standard error ("NAME: expect line 2 ...:
@@ -44,6 +47,7 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -103,17 +107,27 @@ int RunCaseProcess(const std::string& cases, const std::string& out, const Repla
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
-// A PDF's text as pdftotext gives it, each line without the blanks around
-// it, blank lines left out.
-QStringList PdfLines(const QString& pdf) {
+// A PDF's text as pdftotext gives it.
+QString PdfText(const QString& pdf) {
   QProcess pdftotext;
   pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
   pdftotext.waitForFinished(60000);
+  return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// Its lines, each without the blanks around it, blank lines left out.
+QStringList PdfLines(const QString& pdf) {
   QStringList lines;
-  for (const QString& line : QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\n')) {
+  for (const QString& line : PdfText(pdf).split('\n')) {
     if (!line.trimmed().isEmpty()) lines << line.trimmed();
   }
   return lines;
+}
+
+// Its words in order, one each.
+QStringList PdfWords(const QString& pdf) {
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  return PdfText(pdf).split(blanks, Qt::SkipEmptyParts);
 }
 
 std::string Joined(const QStringList& lines) {
@@ -162,10 +176,18 @@ class Driver {
     answering_.setInterval(10);
     QObject::connect(&answering_, &QTimer::timeout, [this] { AnswerTheDialog(); });
     answering_.start();
+    // What a copy step put on the clipboard, as it came.
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [this] {
+      if (!replaying_ || pasting_) return;
+      const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+      Write("copied.txt", copied->text().toStdString());
+      Write("copied.html", copied->html().toStdString());
+    });
   }
 
   // Every step, then the results; false when an expectation failed.
   bool Replay() {
+    replaying_ = true;
     bool good = Activate(&w_);
     if (!good) std::cerr << case_.name << ": the window is not active\n";
     for (const ReplayStep& step : case_.steps) {
@@ -186,6 +208,7 @@ class Driver {
       }
       WritePrinted();
     }
+    replaying_ = false;
     if (!answers_.empty()) {
       std::cerr << case_.name << ": an answer was left that no dialog took\n";
       good = false;
@@ -242,7 +265,9 @@ class Driver {
     } else if (step.verb == "type") {
       diz::testing_support::Type(qobject_cast<QLineEdit*>(control), text);
     } else if (step.verb == "paste") {
+      pasting_ = true;  // the case's text, no copy of the window's
       QGuiApplication::clipboard()->setText(text);
+      pasting_ = false;
       control->setFocus();
       qobject_cast<QLineEdit*>(control)->selectAll();
       QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
@@ -395,7 +420,7 @@ class Driver {
   void WritePrinted() {
     if (printed_pdf_.isEmpty()) return;
     if (QFile::exists(printed_pdf_)) {
-      Write("printed.txt", Joined(PdfLines(printed_pdf_)));
+      Write("printed.txt", Joined(PdfWords(printed_pdf_)));
     } else {
       std::cerr << case_.name << ": the printed page is not in " << printed_pdf_.toStdString()
                 << '\n';
@@ -510,6 +535,8 @@ class Driver {
   QTemporaryDir printing_;  // the pages printed
   QString printed_pdf_;
   int prints_ = 0;
+  bool replaying_ = false;  // the case's steps, not the results after them
+  bool pasting_ = false;
 };
 
 // One case in this process, from the program's start to its end.
