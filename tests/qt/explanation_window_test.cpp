@@ -5,10 +5,11 @@
 // closed by a change while closed; Escape, its frame and the calculator's
 // closing close it, the focus going back where it was; its menu (the text's
 // own Copy and Select all, then the explanation's entries with their keys'
-// names); its text selected and copied by the keys; the save dialog of Ctrl+S
-// over it; and the window as a screen reader reads it in the process
-// (tests/qt/atspi_test.py reads it over AT-SPI). What its entries and keys
-// take out is the replay's (tests/replay/cases.txt, window_replay).
+// names); its text selected and copied by the keys; F4 opening the list from
+// it; the save dialog of Ctrl+S over it; and the window as a screen reader
+// reads it in the process (tests/qt/atspi_test.py reads it over AT-SPI). What
+// its entries and keys take out is the replay's (tests/replay/cases.txt,
+// window_replay).
 //
 // The offscreen platform's one screen is made 1920 by 1080 (its
 // configuration file), so that there is room beside the calculator.
@@ -201,13 +202,25 @@ TEST_F(Explaining, ItsTextIsSelectedAndCopiedByItsMenuAndTheKeys) {
   menu->close();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), Text());
 
-  // The first line by the keys: Ctrl+Home, Shift+End, Ctrl+C.
+  // The first line by the keys: Ctrl+Home, Shift+End, Ctrl+C; then all of it.
   QPlainTextEdit* text = view().text();
   QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
   QTest::keyClick(text, Qt::Key_End, Qt::ShiftModifier);
   QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), Text().section(QLatin1Char('\n'), 0, 0));
+  QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Text());
   EXPECT_TRUE(view().isOpen());
+}
+
+// F4 in it opens the catalogue's list, as anywhere in the calculator.
+TEST_F(Explaining, F4InItOpensTheList) {
+  ASSERT_TRUE(PressF1());
+  QTest::keyClick(view().text(), Qt::Key_F4);
+  QWidget* list = form->catalogueList().window();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([list] { return QApplication::activeWindow() == list; }));
 }
 
 // Ctrl+S in it opens the save dialog over it, the explanation's file
