@@ -1,7 +1,8 @@
 // Speed of the window on the offscreen platform: one slot change (handler and
 // report), the time from creating the application object to the first
-// report, beside a bare window with the same fourteen Qt controls, and the
-// catalogue's list opened over the 90 slots until its table is first painted.
+// report, beside a bare window with the same fourteen Qt controls, the
+// catalogue's list opened over the 90 slots until its table is first painted,
+// and the explanation's window opened by F1 until its text is first painted.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@
 #include "catalogue/record.h"
 #include "catalogue/run_catalogue.h"
 #include "qt/catalogue_list_window.h"
+#include "qt/explanation_window.h"
 #include "qt/maindiz.h"
 #include "qt/qt_text.h"
 #include "report/report.h"
@@ -188,6 +190,36 @@ void BM_OpenCatalogueList(benchmark::State& state) {
   if (rows != diz::SAM40) state.SkipWithError("not every slot listed");
 }
 BENCHMARK(BM_OpenCatalogueList)->Unit(benchmark::kMillisecond);
+
+// The explanation as F1 opens it beside the window the first time, slot 6's
+// after "Нулевой расчет": its window made, the explanation written from the
+// model's trace and shown, until its text has been painted.
+void BM_OpenExplanation(benchmark::State& state) {
+  diz::RunCatalogue run;
+  run.Start(diz::dvi_);
+  int lines = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto form = std::make_unique<diz::TmaindizForm>(run);
+    form->show();
+    while (!form->model()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    form->SpinEdit1->setText(QStringLiteral("6"));
+    form->Button1->click();
+    state.ResumeTiming();
+    form->reportOutput().Take(diz::ReportAction::kExplain);
+    PaintSeen paint;
+    diz::ExplanationWindow& explanation = form->explanationWindow();
+    explanation.text()->viewport()->installEventFilter(&paint);
+    while (!paint.seen) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    lines = explanation.text()->blockCount();
+    state.PauseTiming();
+    form.reset();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  if (lines < diz::kReportLines) state.SkipWithError("no explanation shown");
+}
+BENCHMARK(BM_OpenExplanation)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

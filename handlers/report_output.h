@@ -44,7 +44,11 @@ namespace diz {
 // side of the paper. From the top: the title (bold), the heading's other lines,
 // a gap, the body's lines; the footer stands on the last line above the bottom
 // margin. A body line wider than the space between the margins wraps at its
-// blanks; titles, heading lines and the footer do not wrap.
+// blanks; titles, heading lines and the footer do not wrap. A body longer than
+// a page (the explanation's) goes on at the top margin of the next page, its
+// lines kept above the footer's line on every page; the title and the heading
+// stand on the first page only, the footer on the last only, so that a
+// printed document's text is its rows in order and then the footer.
 struct SheetLayout {
   int margin_mm;
   int title_points;

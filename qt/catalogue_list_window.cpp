@@ -179,8 +179,12 @@ void CatalogueListWindow::Make() {
   QWidget::setTabOrder(filter_, table_);
 
   // The keys that open the list open it from here too: the filter focused.
+  OpensByKeysIn(window_);
+}
+
+void CatalogueListWindow::OpensByKeysIn(QWidget* window) {
   for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F4)}) {
-    connect(new QShortcut(keys, window_), &QShortcut::activated, this,
+    connect(new QShortcut(keys, window), &QShortcut::activated, this,
             [this] { presenter_.Open(); });
   }
 }

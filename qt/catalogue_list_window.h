@@ -65,6 +65,10 @@ class CatalogueListWindow : public QObject, private CatalogueListView {
 
   CatalogueListPresenter& presenter() { return presenter_; }
 
+  // Ctrl+F and F4 in window (the calculator's, the list's own, the
+  // explanation's) open the list.
+  void OpensByKeysIn(QWidget* window);
+
   // The catalogue's action a key with Ctrl stands for, taken; false when the
   // key stands for none. For the places that are not text fields.
   bool TakeActionKey(const QKeyEvent& key);

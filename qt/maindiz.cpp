@@ -35,6 +35,16 @@ QIcon CloseGlyph() {
   return QIcon(pixmap);
 }
 
+// The key of an entry of the report's menu: Ctrl with a letter, or a function
+// key alone; none for an entry without a key.
+QKeySequence KeysOf(const ReportMenuEntry& entry) {
+  if (entry.ctrl_key != 0) return QKeySequence(Qt::CTRL | static_cast<Qt::Key>(entry.ctrl_key));
+  if (entry.function_key != 0) {
+    return QKeySequence(static_cast<Qt::Key>(Qt::Key_F1 + entry.function_key - 1));
+  }
+  return {};
+}
+
 }  // namespace
 
 TmaindizForm::TmaindizForm(RunCatalogue& run, QWidget* parent)
@@ -42,7 +52,9 @@ TmaindizForm::TmaindizForm(RunCatalogue& run, QWidget* parent)
       form_(run, *this, FromQt(QCoreApplication::applicationFilePath())),
       report_view_(this),
       report_(form_, report_view_),
-      list_(run, form_, this) {
+      list_(run, form_, this),
+      explanation_view_(this),
+      explanation_(form_, report_, explanation_view_) {
   const FormDesign& design = kMaindizForm;
   setWindowTitle(ToQt(design.caption));
   // The gauge of the desktop entry, scalable (drawn by Qt's SVG icon engine).
@@ -88,22 +100,28 @@ TmaindizForm::TmaindizForm(RunCatalogue& run, QWidget* parent)
   Button1 = findChild<QPushButton*>(QStringLiteral("Button1"));
 
   // The report's way out of the window: its menu, and the entries' Ctrl keys
-  // from anywhere in the window.
+  // and function keys (F1: "Как рассчитано…") from anywhere in the window.
   Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Memo1, &QWidget::customContextMenuRequested, this, &TmaindizForm::ShowReportMenu);
   for (const ReportMenuEntry& entry : kReportMenu) {
-    if (entry.ctrl_key == 0) continue;
-    auto* key = new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(entry.ctrl_key)), this);
-    connect(key, &QShortcut::activated, this,
+    const QKeySequence keys = KeysOf(entry);
+    if (keys.isEmpty()) continue;
+    connect(new QShortcut(keys, this), &QShortcut::activated, this,
             [this, action = entry.action] { report_.Take(action); });
   }
 
+  // The explanation's window hands its menu's entries, its keys and its
+  // closing to the presenter; the keys that open the list open it there too.
+  connect(&explanation_view_, &ExplanationWindow::actionChosen, this,
+          [this](ReportAction action) { explanation_.Take(action); });
+  connect(&explanation_view_, &ExplanationWindow::closeAsked, this,
+          [this] { explanation_.Close(); });
+  connect(&explanation_view_, &ExplanationWindow::made, this,
+          [this](QWidget* window) { list_.OpensByKeysIn(window); });
+
   // The catalogue's list: its keys from anywhere in the window, its entry in
   // the slot chooser's menu.
-  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F4)}) {
-    connect(new QShortcut(keys, this), &QShortcut::activated, this,
-            &TmaindizForm::OpenCatalogueList);
-  }
+  list_.OpensByKeysIn(this);
   SpinEdit* slot_chooser = choosers_.at(Chooser::kSlot);
   slot_chooser->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(slot_chooser, &QWidget::customContextMenuRequested, this, &TmaindizForm::ShowSlotMenu);
@@ -198,6 +216,7 @@ void TmaindizForm::showEvent(QShowEvent* event) {
 void TmaindizForm::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
   list_.presenter().Close();
+  explanation_.Close();
 }
 
 void TmaindizForm::changeEvent(QEvent* event) {

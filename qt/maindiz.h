@@ -17,6 +17,11 @@
 // a text field (on Memo1 and the buttons); an edit or a spin edit keeps them
 // for its own text.
 //
+// "Как рассчитано…" in Memo1's menu and F1 anywhere in the window open the
+// explanation of the last computation (handlers/explanation_presenter.h) in a
+// window of its own beside this one (qt/explanation_window.h), which follows
+// every handler's run while it is open and closes with this window.
+//
 // The decimal separator is the one of the window's regional settings (its
 // locale(): the system's unless one is set); when they change, the handlers
 // are told (FormHandlers::SeparatorChanged) and an open list shows it.
@@ -34,9 +39,11 @@
 #include <functional>
 #include <map>
 
+#include "handlers/explanation_presenter.h"
 #include "handlers/form_handlers.h"
 #include "handlers/report_output.h"
 #include "qt/catalogue_list_window.h"
+#include "qt/explanation_window.h"
 #include "qt/labeled_edit.h"
 #include "qt/report_output.h"
 #include "qt/spin_edit.h"
@@ -62,6 +69,9 @@ class TmaindizForm : public QWidget, private FormView {
   void OpenCatalogueList() { list_.presenter().Open(); }
   // The list's window and its presenter, which lives as long as this window.
   CatalogueListWindow& catalogueList() { return list_; }
+  // The explanation's presenter and its window, made at its first opening.
+  ExplanationPresenter& explanation() { return explanation_; }
+  ExplanationWindow& explanationWindow() { return explanation_view_; }
 
   // The controls, in the order of their declaration in the design.
   QPlainTextEdit* Memo1;
@@ -86,7 +96,7 @@ class TmaindizForm : public QWidget, private FormView {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  // The list closes with the window.
+  // The list and the explanation close with the window.
   void closeEvent(QCloseEvent* event) override;
   // A change of the regional settings: the handlers told.
   void changeEvent(QEvent* event) override;
@@ -121,6 +131,8 @@ class TmaindizForm : public QWidget, private FormView {
   ReportOutputWidgets report_view_;
   ReportOutput report_;
   CatalogueListWindow list_;
+  ExplanationWindow explanation_view_;
+  ExplanationPresenter explanation_;
   ErrorBox error_box_;
   bool activated_ = false;
 };

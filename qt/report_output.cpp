@@ -1,5 +1,6 @@
 #include "qt/report_output.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -62,16 +63,23 @@ bool PaintSheet(QPagedPaintDevice& device, const PrintedSheet& sheet, const QLoc
   const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiY());
   const qreal dots_per_point = device.logicalDpiY() / 72.0;
 
+  const QFont title = SheetFont(kSheetLayout.title_points, true);
+  const QFont heading = SheetFont(kSheetLayout.heading_points);
+  const QFont body = SheetFont(kSheetLayout.body_points);
+  const QFont footer = SheetFont(kSheetLayout.footer_points);
+  const QFontMetricsF body_metrics(body, &device);
+  const QFontMetricsF footer_metrics(footer, &device);
+  // The body's lines end above the footer's line, on every page alike.
+  const qreal body_bottom = area.height() - footer_metrics.lineSpacing();
+
   qreal y = 0;
+  bool painted = true;
   const auto write = [&](const QFont& font, const QString& text) {
     painter.setFont(font);
     const QFontMetricsF metrics(font, &device);
     painter.drawText(QPointF(0, y + metrics.ascent()), text);
     y += metrics.lineSpacing();
   };
-  const QFont title = SheetFont(kSheetLayout.title_points, true);
-  const QFont heading = SheetFont(kSheetLayout.heading_points);
-  const QFont body = SheetFont(kSheetLayout.body_points);
   bool gap_taken = false;
   for (const SheetRow& row : sheet.rows) {
     switch (row.role) {
@@ -84,24 +92,31 @@ bool PaintSheet(QPagedPaintDevice& device, const PrintedSheet& sheet, const QLoc
       case SheetRole::kBody:
         if (!gap_taken) y += kSheetLayout.gap_points * dots_per_point;
         gap_taken = true;
-        for (const QString& piece :
-             WrappedAtBlanks(ToQt(row.text), QFontMetricsF(body, &device), area.width())) {
+        for (const QString& piece : WrappedAtBlanks(ToQt(row.text), body_metrics, area.width())) {
+          if (y > 0 && y + body_metrics.lineSpacing() > body_bottom) {
+            painted = painted && device.newPage();  // on from the next page's top margin
+            y = 0;
+          }
           write(body, piece);
         }
         break;
     }
   }
-  const QFont footer = SheetFont(kSheetLayout.footer_points);
   painter.setFont(footer);
-  painter.drawText(QPointF(0, area.height() - QFontMetricsF(footer, &device).descent()),
-                   ToQt(sheet.footer));
-  return painter.end();
+  painter.drawText(QPointF(0, area.height() - footer_metrics.descent()), ToQt(sheet.footer));
+  return painter.end() && painted;
+}
+
+QWidget* ReportOutputWidgets::Asking() const {
+  QWidget* active = QApplication::activeWindow();
+  return active && (active == window_ || active->parentWidget() == window_) ? active
+                                                                            : window_.data();
 }
 
 std::optional<std::string> ReportOutputWidgets::AskSavePath(
     std::string_view title, std::string_view proposed_name,
     const std::vector<ReportFileKind>& kinds) {
-  return AskFilePath(window_, FileDialogMode::kSave, title, proposed_name, kinds);
+  return AskFilePath(Asking(), FileDialogMode::kSave, title, proposed_name, kinds);
 }
 
 std::string ReportOutputWidgets::PdfOf(const PrintedSheet& sheet) {
@@ -120,9 +135,10 @@ std::string ReportOutputWidgets::PdfOf(const PrintedSheet& sheet) {
 
 bool ReportOutputWidgets::AskPrinter() {
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  QPrintDialog dialog(printer_.get(), window_);
+  const QPointer<QWidget> asking = Asking();
+  QPrintDialog dialog(printer_.get(), asking);
   const bool chosen = dialog.exec() == QDialog::Accepted;
-  if (window_) window_->window()->activateWindow();  // the window that asked, active again
+  if (asking) asking->window()->activateWindow();  // the window that asked, active again
   if (!chosen) printer_.reset();
   return chosen;
 }

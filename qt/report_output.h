@@ -2,13 +2,15 @@
 // own dialogs, painter and clipboard: the save dialog offers the kinds the
 // presenter names, a PDF page comes from QPdfWriter, the print dialog chooses
 // a QPrinter, and "Копировать отчет" fills the clipboard with the text and the
-// HTML table. What leaves, when, under which name, and what a failure says is
-// the presenter's; this file only shows and paints.
+// HTML table. A dialog stands over the window that asked (the calculator's,
+// or the explanation's beside it), which is active again once it closes. What leaves, when, under
+// which name, and what a failure says is the presenter's; this file only shows and paints.
 //
 // The page follows the core's one layout (kSheetLayout): the margins on every
 // side, the title bold, the heading's other lines, the gap, the body's lines
-// wrapping at their blanks, the footer on the last line above the bottom
-// margin; A4, or Letter where the regional settings measure in inches.
+// wrapping at their blanks and going on onto further pages where they do not
+// fit (the explanation's), the footer on the last page's last line above the
+// bottom margin; A4, or Letter where the regional settings measure in inches.
 //
 //   ReportOutputWidgets view(window);    // window: the dialogs' parent
 //   ReportOutput out(form, view);
@@ -33,12 +35,13 @@ namespace diz {
 
 // Sets the device's page to the regional settings' paper (A4, Letter where
 // they measure in inches) and the layout's margins, and paints the sheet on
-// it. False when the device could not be painted on.
+// it, on as many pages as its body needs. False when the device could not be
+// painted on.
 bool PaintSheet(QPagedPaintDevice& device, const PrintedSheet& sheet, const QLocale& regional);
 
 class ReportOutputWidgets : public ReportOutputView {
  public:
-  // window: the parent of the dialogs, whose regional settings choose the paper.
+  // window: the calculator's, whose regional settings choose the paper.
   explicit ReportOutputWidgets(QWidget* window) : window_(window) {}
   virtual ~ReportOutputWidgets() = default;
 
@@ -51,6 +54,10 @@ class ReportOutputWidgets : public ReportOutputView {
   void PutOnClipboard(const std::string& text, const std::string& html) override;
 
  private:
+  // The window whose menu or key asked: the active one where it is window's
+  // own or one of its windows, else window.
+  QWidget* Asking() const;
+
   QPointer<QWidget> window_;
   std::unique_ptr<QPrinter> printer_;  // the one the print dialog chose
 };

@@ -10,8 +10,9 @@ control with its name and role, the two choosers as spin buttons whose value
 set over AT-SPI moves the report, Label3 as the group chooser's label, the
 catalogue's list opened by F4 (its menu bar's two menus and their entries by
 their texts, enabled or not, its table's named columns, its named filter
-field, a row picked by keys, Escape), and the error box as an alert with its
-text.
+field, a row picked by keys, Escape), the explanation opened by F1 (a window
+of its own named by its title, its read-only text named too and holding the
+report's lines, Escape), and the error box as an alert with its text.
 Exits 77 (skipped) where Xvfb, dbus-run-session or pyatspi are missing.
 """
 import os
@@ -34,7 +35,9 @@ LIST_ENTRIES = [[("Отменить запись в слот 6", True), ("Вер
                 [("Импорт CSV…", True), ("Экспорт CSV…", True)]]
 LIST_HEADERS = ["№", "Название", "Обороты в мин", "КВТ на цилиндр", "Диаметр (см)",
                 "Ход поршня (см)", "Материал", "Полости"]
-KEY_F4, KEY_DOWN, KEY_RETURN, KEY_ESCAPE = 0xFFC1, 0xFF54, 0xFF0D, 0xFF1B  # X keysyms
+# The explanation of slot 9 (picked in the list) at group 6.
+EXPLANATION_TITLE = "Как рассчитано: двигатель № 9 в каталоге, группа нагрузки 6"
+KEY_F1, KEY_F4, KEY_DOWN, KEY_RETURN, KEY_ESCAPE = 0xFFBE, 0xFFC1, 0xFF54, 0xFF0D, 0xFF1B  # X keysyms
 
 # (name, accepted roles) of every focusable control.
 CONTROLS = [
@@ -97,6 +100,13 @@ def by_name(app):
 def memo_text(controls):
     text = controls["Отчет"].queryText()
     return text.getText(0, text.characterCount)
+
+
+def showing_window(pyatspi, app, name):
+    """The application's window of that name while it is shown, or None."""
+    return next((w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
+                 if w is not None and w.name == name
+                 and w.getState().contains(pyatspi.STATE_SHOWING)), None)
 
 
 def zero_speed_catalogue(diztable, folder):
@@ -211,6 +221,35 @@ def inner(diz, diztable):
                 app.getChildAtIndex(i).name == LIST_TITLE
                 and app.getChildAtIndex(i).getState().contains(pyatspi.STATE_SHOWING)
                 for i in range(app.childCount)), 10)
+        except AssertionError as e:
+            failures.append(str(e))
+
+        # The explanation. F1 in the active window opens it: a window of its own
+        # named by its title, active, its text named by the title too, focused,
+        # not editable, holding every line of the report on screen, which a
+        # screen reader reads through its text interface; Escape closes it.
+        try:
+            wait_for("the window active again", lambda: app.getChildAtIndex(0).getState().contains(
+                pyatspi.STATE_ACTIVE), 10)
+            pyatspi.Registry.generateKeyboardEvent(KEY_F1, None, pyatspi.KEY_SYM)
+            explained = wait_for("the explanation's window", lambda: (
+                lambda w: w if w and w.getState().contains(pyatspi.STATE_ACTIVE) else None)(
+                    showing_window(pyatspi, app, EXPLANATION_TITLE)), 15)
+            text = wait_for("the explanation's text", lambda: next(
+                (n for n in walk(explained) if n.getRoleName() in {"text", "entry"}), None), 10)
+            check(text.name == EXPLANATION_TITLE, "the explanation's text is named %r" % text.name)
+            state = text.getState()
+            check(state.contains(pyatspi.STATE_FOCUSED), "the explanation's text has not the focus")
+            check(not state.contains(pyatspi.STATE_EDITABLE), "the explanation's text is editable")
+            reader = text.queryText()
+            said = reader.getText(0, reader.characterCount).split("\n")
+            report = [line for line in memo_text(controls).split("\n") if line.strip()]
+            missing = [line for line in report if line not in said]
+            check(len(said) > len(report) and not missing,
+                  "the explanation's %d lines lack the report's %s" % (len(said), missing))
+            pyatspi.Registry.generateKeyboardEvent(KEY_ESCAPE, None, pyatspi.KEY_SYM)
+            wait_for("the explanation to close",
+                     lambda: showing_window(pyatspi, app, EXPLANATION_TITLE) is None, 10)
         except AssertionError as e:
             failures.append(str(e))
 

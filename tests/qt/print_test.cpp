@@ -1,5 +1,5 @@
-// The report's ways out by key, and the report printed through a real print
-// queue: the window's print dialog, its Print button, Qt's CUPS printing, a
+// The report's ways out by key, and the report and the explanation printed
+// through a real print queue: the window's print dialog, its Print button, Qt's CUPS printing, a
 // CUPS server of the test's own with a cups-pdf queue (tests/print/
 // private_cups.py starts it and names it in CUPS_SERVER, DIZ_PRINTER,
 // DIZ_CUPS_SPOOL and DIZ_CUPS_PDF). What the program sent is read where the
@@ -20,10 +20,12 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
 #include "handlers/report_menu.h"
+#include "qt/explanation_window.h"
 #include "qt/maindiz.h"
 #include "qt/qt_text.h"
 #include "tests/qt/shown_window.h"
@@ -116,6 +118,18 @@ class Printing : public testing_support::ShownWindow {
     return Files(spool, QStringLiteral("d*")).value(before);
   }
 
+  // The PDFs cups-pdf made that are not among earlier.
+  QStringList MadeSince(const QStringList& earlier) const {
+    QStringList made = Files(pdfs, QStringLiteral("*.pdf"));
+    made.removeIf([&](const QString& pdf) { return earlier.contains(pdf); });
+    return made;
+  }
+
+  static int PagesOf(const QString& pdf) {
+    const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)\\n"));
+    return pages.match(Output(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
+  }
+
   static void PressPrint(QWidget* dialog) {
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
@@ -195,6 +209,8 @@ TEST_F(Printing, EachShortcutOpensItsDialogOrMenu) {
 // heading and the 19 lines in order, with either separator, a Cyrillic name
 // with "Ё" and "№", and after an error box; cups-pdf made a page of each job.
 TEST_F(Printing, TheQueueReceivesTheReportOnScreen) {
+  const QStringList earlier = Files(pdfs, QStringLiteral("*.pdf"));
+  const qsizetype jobs_before = Files(spool, QStringLiteral("d*")).size();
   for (const ReportCase& c : ReportCases()) {
     SCOPED_TRACE(c.what);
     ShowReportOf(c);
@@ -204,15 +220,63 @@ TEST_F(Printing, TheQueueReceivesTheReportOnScreen) {
     EXPECT_EQ(WithSheetsDate(PdfLines(document), sheet), PageLines(sheet));
   }
   // cups-pdf, at the queue's end, made a PDF of one page of every job.
-  const qsizetype jobs = Files(spool, QStringLiteral("d*")).size();
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return Files(pdfs, QStringLiteral("*.pdf")).size() >= jobs; }, 60000))
-      << Files(pdfs, QStringLiteral("*.pdf")).size() << " PDFs for " << jobs << " jobs";
-  for (const QString& pdf : Files(pdfs, QStringLiteral("*.pdf"))) {
+  const qsizetype jobs = Files(spool, QStringLiteral("d*")).size() - jobs_before;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return MadeSince(earlier).size() >= jobs; }, 60000))
+      << MadeSince(earlier).size() << " PDFs for " << jobs << " jobs";
+  for (const QString& pdf : MadeSince(earlier)) {
     SCOPED_TRACE(pdf.toStdString());
-    EXPECT_TRUE(Output(QStringLiteral("pdfinfo"), {pdf})
-                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    EXPECT_EQ(PagesOf(pdf), 1);
   }
+}
+
+// Ctrl+P in the explanation's window prints the explanation through the
+// queue: what the program sent is headed "Как рассчитано" and holds the
+// explanation's words in order and then the footer, over more than one page;
+// cups-pdf made a PDF of as many pages.
+TEST_F(Printing, TheQueueReceivesTheExplanationsPages) {
+  testing_support::Type(form->SpinEdit1, QStringLiteral("6"));
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QTest::keyClick(form->Button1, Qt::Key_F1);
+  ExplanationWindow& view = form->explanationWindow();
+  ASSERT_TRUE(view.window() &&
+              QTest::qWaitFor([&view] { return QApplication::activeWindow() == view.window(); }));
+  const QStringList earlier = Files(pdfs, QStringLiteral("*.pdf"));
+  const qsizetype before = Files(spool, QStringLiteral("d*")).size();
+  QTimer::singleShot(0, [] {
+    if (QTest::qWaitFor(
+            [] { return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()); })) {
+      PressPrint(QApplication::activeModalWidget());
+    }
+  });
+  QTest::keyClick(view.text(), Qt::Key_P, Qt::ControlModifier);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Files(spool, QStringLiteral("d*")).size() > before; }, 60000))
+      << "no job came into the queue";
+  const QString document = Files(spool, QStringLiteral("d*")).value(before);
+
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  const QStringList sent = Output(QStringLiteral("pdftotext"), {document, QStringLiteral("-")})
+                               .split(blanks, Qt::SkipEmptyParts);
+  QStringList expected = view.text()->toPlainText().split(blanks, Qt::SkipEmptyParts);
+  expected << ToQt(SheetFooter(form->reportOutput().ShownSheet().value())).split(blanks);
+  ASSERT_GT(sent.size(), expected.size());
+  EXPECT_EQ(sent.mid(0, 2), QStringList({QStringLiteral("Как"), QStringLiteral("рассчитано")}));
+  EXPECT_EQ(sent.mid(sent.size() - expected.size()), expected);
+  EXPECT_GE(PagesOf(document), 2);
+  // Among the PDFs made since (a job printed before may still be coming),
+  // the explanation's, of as many pages.
+  const int pages = PagesOf(document);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QStringList made = MadeSince(earlier);
+        return std::any_of(made.begin(), made.end(),
+                           [&](const QString& pdf) { return PagesOf(pdf) == pages; });
+      },
+      60000))
+      << "cups-pdf made no PDF of " << pages << " pages";
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // QPdfWriter and QPrinter get, painted as the sheet's one layout says
 // (kSheetLayout: the margins, the sizes of the title, the heading, the body
 // and the footer, the gap, body lines wrapping at their blanks, the footer
-// above the bottom margin; A4 or Letter as the regional settings measure),
+// above the bottom margin; A4 or Letter as the regional settings measure; the
+// explanation's body going on over further pages, the footer on the last),
 // read back from the PDF with poppler's pdftotext (-bbox for the words'
 // boxes), pdffonts and pdfinfo; the clipboard's text and HTML; Memo1's menu.
 // What leaves when, under which name, the file's writing and its failures are
@@ -16,15 +17,18 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <map>
 
 #include "handlers/report_menu.h"
+#include "qt/explanation_window.h"
 #include "qt/maindiz.h"
 #include "qt/qt_text.h"
 #include "tests/qt/shown_window.h"
@@ -66,28 +70,55 @@ struct Page {
   std::vector<std::vector<Word>> lines;  // top to bottom, words left to right
 };
 
-// The words of a PDF's first page, gathered into lines by their top.
-Page PageOf(const QString& pdf) {
+// A word's text as pdftotext -bbox escapes it in its XHTML, unescaped.
+QString Unescaped(QString text) {
+  for (const auto& [entity, character] :
+       {std::pair{"&apos;", "'"}, std::pair{"&quot;", "\""}, std::pair{"&lt;", "<"},
+        std::pair{"&gt;", ">"}, std::pair{"&amp;", "&"}}) {
+    text.replace(QLatin1String(entity), QLatin1String(character));
+  }
+  return text;
+}
+
+// The words of each page of a PDF, gathered into lines by their top.
+std::vector<Page> PagesOf(const QString& pdf) {
   const QString html = testing_support::Output(QStringLiteral("pdftotext"),
                                                {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-  Page page;
+  std::vector<Page> pages;
   const QRegularExpression size(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
-  if (const auto m = size.match(html); m.hasMatch()) {
-    page.width = m.captured(1).toDouble();
-    page.height = m.captured(2).toDouble();
-  }
   const QRegularExpression word(
       QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
                      "yMax=\"([\\d.]+)\">([^<]*)<"));
-  std::map<long, std::vector<Word>> by_top;
-  for (auto it = word.globalMatch(html); it.hasNext();) {
-    const auto m = it.next();
-    const Word w{m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
-                 m.captured(3).toDouble(), m.captured(4).toDouble()};
-    by_top[std::lround(w.top * 10)].push_back(w);
+  for (const QString& text : html.split(QStringLiteral("</page>"))) {
+    const auto m = size.match(text);
+    if (!m.hasMatch()) continue;
+    Page page;
+    page.width = m.captured(1).toDouble();
+    page.height = m.captured(2).toDouble();
+    std::map<long, std::vector<Word>> by_top;
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+      const auto w = it.next();
+      const Word found{Unescaped(w.captured(5)), w.captured(1).toDouble(), w.captured(2).toDouble(),
+                       w.captured(3).toDouble(), w.captured(4).toDouble()};
+      by_top[std::lround(found.top * 10)].push_back(found);
+    }
+    for (auto& [top, words] : by_top) page.lines.push_back(words);
+    pages.push_back(page);
   }
-  for (auto& [top, words] : by_top) page.lines.push_back(words);
-  return page;
+  return pages;
+}
+
+// The words of a PDF's first page.
+Page PageOf(const QString& pdf) {
+  const std::vector<Page> pages = PagesOf(pdf);
+  return pages.empty() ? Page() : pages.front();
+}
+
+// A line's words, one blank between.
+QString Joined(const std::vector<Word>& line) {
+  QStringList words;
+  for (const Word& w : line) words << w.text;
+  return words.join(QLatin1Char(' '));
 }
 
 // A sheet with a body line too wide for the page, of forty numbered words.
@@ -179,6 +210,105 @@ TEST_F(WayOut, ThePageFollowsTheSheetsLayout) {
     for (int i = 1; i <= 40; ++i) words << QStringLiteral("w%1").arg(i);
     EXPECT_EQ(wrapped, words);
   }
+}
+
+// The explanation of slot 6's report, saved as a PDF by Ctrl+S in its window
+// (Qt's file dialog answered with a ".pdf" name), runs over several pages of
+// the one layout: its heading on the first; on every page every word within
+// the margins and above the footer's line, a further page's lines from its top
+// margin; the footer on the last page's last line only. Its lines' words are
+// all there, in order, each line starting a line of its own, and the lines
+// wider than the page wrapped at their blanks over two lines or more.
+TEST_F(WayOut, TheExplanationsPagesKeepTheLayout) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  testing_support::Type(form->SpinEdit1, QStringLiteral("6"));
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }));
+  QTest::keyClick(form->Button1, Qt::Key_F1);
+  ExplanationWindow& view = form->explanationWindow();
+  ASSERT_TRUE(view.window() &&
+              QTest::qWaitFor([&view] { return QApplication::activeWindow() == view.window(); }));
+  const QStringList lines = view.text()->toPlainText().split(QLatin1Char('\n'));
+  QTimer::singleShot(0, [this] {
+    QFileDialog* dialog = nullptr;
+    if (QTest::qWaitFor([&] {
+          return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        })) {
+      dialog->selectFile(File("explanation.pdf"));
+      static_cast<QDialog*>(dialog)->accept();  // its Save button
+    }
+  });
+  QTest::keyClick(view.text(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(QFile::exists(File("explanation.pdf")));
+  EXPECT_TRUE(boxes.empty());
+
+  const std::vector<Page> pages = PagesOf(File("explanation.pdf"));
+  ASSERT_GE(pages.size(), 2u);
+  ASSERT_GE(pages.front().lines.size(), 5u);
+  EXPECT_EQ(Joined(pages.front().lines[0]), QStringLiteral("Как рассчитано"));
+  EXPECT_TRUE(Joined(pages.front().lines[1]).startsWith(QStringLiteral("Дата: ")));
+  EXPECT_EQ(Joined(pages.front().lines[2]), QStringLiteral("Каталог: DVI.Tex"));
+  EXPECT_EQ(Joined(pages.front().lines[3]),
+            QStringLiteral("Двигатель № 6 в каталоге, группа нагрузки 1"));
+  const QString footer = QStringLiteral("Версия " DIZ_VERSION_TEXT);
+  EXPECT_EQ(Joined(pages.back().lines.back()), footer);
+  const double footer_top = pages.back().lines.back().front().top;
+
+  // Every page's words, but for the heading and the footer, with the number
+  // of the line of the document they stand on.
+  const double margin = kSheetLayout.margin_mm * 72 / 25.4;
+  QStringList body;
+  std::vector<int> line_of;
+  int line_number = 0;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    const Page& page = pages[p];
+    EXPECT_NEAR(page.lines.front().front().top, margin, 2.5);
+    const std::size_t first = p == 0 ? 4 : 0;
+    const std::size_t end = p + 1 == pages.size() ? page.lines.size() - 1 : page.lines.size();
+    for (std::size_t l = 0; l < page.lines.size(); ++l) {
+      if (l < end) {
+        EXPECT_NE(Joined(page.lines[l]), footer);
+      }
+      for (const Word& w : page.lines[l]) {
+        EXPECT_GE(w.left, margin - 0.5) << w.text.toStdString();
+        EXPECT_LE(w.right, page.width - margin + 0.5) << w.text.toStdString();
+        EXPECT_LE(w.bottom, page.height - margin + 0.5) << w.text.toStdString();
+        EXPECT_TRUE(l == end || w.bottom <= footer_top + 0.5) << w.text.toStdString();
+      }
+      if (l < first || l >= end) continue;
+      ++line_number;
+      for (const Word& w : page.lines[l]) {
+        body << w.text;
+        line_of.push_back(line_number);
+      }
+    }
+  }
+
+  // The lines' words in order, each line from the start of a line of the
+  // page; the wide ones over more.
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  QStringList words;
+  std::size_t at = 0, wrapped = 0;
+  for (const QString& line : lines) {
+    const QStringList its = line.split(blanks, Qt::SkipEmptyParts);
+    if (its.isEmpty()) continue;
+    words << its;
+    if (at + static_cast<std::size_t>(its.size()) > line_of.size()) break;
+    const int first_line = line_of[at];
+    const int last_line = line_of[at + static_cast<std::size_t>(its.size()) - 1];
+    EXPECT_TRUE(at == 0 || line_of[at - 1] < first_line) << line.toStdString();
+    if (last_line > first_line) ++wrapped;
+    at += static_cast<std::size_t>(its.size());
+  }
+  // The first word that differs, if any.
+  qsizetype same = 0;
+  while (same < body.size() && same < words.size() && body[same] == words[same]) ++same;
+  EXPECT_EQ(body.mid(same, 8), words.mid(same, 8)) << "from word " << same;
+  EXPECT_EQ(body.size(), words.size());
+  EXPECT_GT(wrapped, 0u) << "no line wrapped";
+  EXPECT_EQ(line_of.back(), line_number);
 }
 
 // Every way out gives the report on screen, through the core's texts:

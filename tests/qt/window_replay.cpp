@@ -8,13 +8,12 @@
 // user's locale would set it: LC_NUMERIC names a locale whose mark is the
 // case's separator. The windows are driven as an operator drives them: keys
 // typed one by one to the focused widget, Ctrl+V, mouse clicks on the
-// buttons, on the list's header sections, rows and filter field, menus opened
-// and their entries clicked (Memo1's context menu, the list window's menu
-// bar), the file dialogs and the print dialog answered in their own widgets
-// (Qt's own dialogs, not the desktop's: the print dialog prints to a PDF
-// file through its "Print to File (PDF)" entry). Each "expect" step is
-// checked against the widgets and the error boxes, and the case leaves the
-// results cases.txt names:
+// buttons, on the list's header sections, rows and filter field and into the
+// explanation's text, menus opened and their entries clicked (Memo1's and the
+// explanation's context menus, the list window's menu bar), the file dialogs and the print dialog
+// answered in their own widgets (Qt's own dialogs, not the desktop's: the print dialog prints to a
+// PDF file through its "Print to File (PDF)" entry). Each "expect" step is checked against the
+// widgets and the error boxes, and the case leaves the results cases.txt names:
 //   report.txt      saved as "Сохранить отчет…" saves it (ReportOutput::SaveTo)
 //   clipboard.txt   the clipboard's text and HTML after "Копировать отчет",
 //   clipboard.html  read back from the application's clipboard
@@ -170,7 +169,8 @@ QString EntryName(const QAction* action) {
 // The windows driven through one case's steps.
 class Driver {
  public:
-  Driver(diz::TmaindizForm& w, const ReplayCase& c) : w_(w), list_(w.catalogueList()), case_(c) {
+  Driver(diz::TmaindizForm& w, const ReplayCase& c)
+      : w_(w), list_(w.catalogueList()), explanation_(w.explanationWindow()), case_(c) {
     w_.setErrorBox([this](const QString&, const QString& text) { boxes_.push_back(text); });
     // The dialogs the steps open are answered as they come up.
     answering_.setInterval(10);
@@ -242,6 +242,7 @@ class Driver {
 
   QWidget* ListWindow() const { return list_.window(); }
   bool ListOpen() const { return ListWindow() && ListWindow()->isVisible(); }
+  bool ExplanationOpen() const { return explanation_.isOpen(); }
 
   bool Take(const ReplayStep& step) {
     if (step.verb == "expect") return Check(step);
@@ -256,6 +257,13 @@ class Driver {
     if (step.verb == "press") return Press(step.control);
     if (step.verb == "menu") return Menu(step);
     if (step.control.starts_with("List")) return InList(step);
+    if (step.control == "Explanation" && step.verb == "click") {
+      if (!ExplanationOpen()) return Fail("the explanation is not open");
+      Activate(explanation_.window());
+      QWidget* viewport = explanation_.text()->viewport();
+      QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->rect().center());
+      return true;
+    }
     auto* control = w_.findChild<QWidget*>(QString::fromStdString(step.control));
     if (!control) return Fail("no such control");
     Activate(&w_);
@@ -336,12 +344,17 @@ class Driver {
     return true;
   }
 
-  // An entry chosen with the mouse: in Memo1's context menu, or in the list
-  // window's menu bar, its menu opened first.
+  // An entry chosen with the mouse: in Memo1's or the explanation's context
+  // menu, or in the list window's menu bar, its menu opened first.
   bool Menu(const ReplayStep& step) {
     const QString entry = QString::fromStdString(step.text);
-    if (step.control == "Memo1") {
-      QWidget* viewport = w_.Memo1->viewport();
+    if (step.control == "Memo1" || step.control == "Explanation") {
+      QPlainTextEdit* text = step.control == "Memo1" ? w_.Memo1 : explanation_.text();
+      if (step.control == "Explanation") {
+        if (!ExplanationOpen()) return Fail("the explanation is not open");
+        Activate(explanation_.window());
+      }
+      QWidget* viewport = text->viewport();
       const QPoint at = viewport->rect().center();
       QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
       QCoreApplication::sendEvent(viewport, &event);
@@ -349,7 +362,7 @@ class Driver {
       if (!QTest::qWaitFor(
               [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
               5000)) {
-        return Fail("Memo1's menu did not open");
+        return Fail("the text's menu did not open");
       }
       for (QAction* action : menu->actions()) {
         if (EntryName(action) == entry && action->isEnabled()) {
@@ -358,7 +371,7 @@ class Driver {
         }
       }
       menu->close();
-      return Fail("the report's menu has no such entry");
+      return Fail("the text's menu has no such entry");
     }
     if (step.control != "List" || !ListOpen()) return Fail("no such menu");
     Activate(ListWindow());
@@ -442,6 +455,7 @@ class Driver {
     if (!focused) return "";
     if (focused == list_.filter()) return "ListFilter";
     if (focused == list_.table()) return "ListRows";
+    if (focused == explanation_.text()) return "Explanation";
     return focused->objectName().toStdString();
   }
 
@@ -461,7 +475,10 @@ class Driver {
       if (checked_boxes_ >= boxes_.size()) return Fail("no box came");
       shown = boxes_[checked_boxes_++];
     } else if (step.control == "window") {
-      shown = ListOpen() ? QStringLiteral("List open") : QStringLiteral("List closed");
+      // "List open", "Explanation closed"
+      const QString window = expected.section(QLatin1Char(' '), 0, 0);
+      const bool open = window == QStringLiteral("Explanation") ? ExplanationOpen() : ListOpen();
+      shown = window + (open ? QStringLiteral(" open") : QStringLiteral(" closed"));
     } else if (step.control == "focus") {
       shown = QString::fromStdString(Focused());
     } else if (step.control == "list") {
@@ -526,6 +543,7 @@ class Driver {
 
   diz::TmaindizForm& w_;
   diz::CatalogueListWindow& list_;
+  diz::ExplanationWindow& explanation_;
   const ReplayCase& case_;
   std::vector<QString> boxes_;
   std::size_t checked_boxes_ = 0;

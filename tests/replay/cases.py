@@ -35,7 +35,8 @@ Case = collections.namedtuple("Case", "name separator steps")
 RESULTS = ["report.txt", "clipboard.txt", "clipboard.html", "heading.txt", "boxes.txt", "DVI.Tex",
            "diz0.PAS"]
 DATE = re.compile(r"(Дата:\s\d\d\.\d\d\.\d{4}\s)\d\d:\d\d")
-DATED = ("heading.txt", "clipboard.html", "printed.txt")
+HTML = ("clipboard.html", "copied.html")
+DATED = ("heading.txt", "printed.txt") + HTML
 
 
 def unescaped(text):
@@ -76,27 +77,29 @@ def expected_text(step):
 
 def comparable(name, data):
     """A result's bytes as compared: the printing date's digits masked; of
-    the clipboard's HTML, its paragraphs and its rows' cells, one a line."""
+    the clipboard's HTML, its paragraphs, its rows' cells and its
+    preformatted text, one a line."""
     if name in ("heading.txt", "printed.txt"):
         return DATE.sub(r"\1##:##", data.decode("utf-8")).encode("utf-8")
-    if name == "clipboard.html":
+    if name in HTML:
         table = _Table()
         table.feed(data.decode("utf-8"))
         table.close()
-        texts = table.paragraphs + ["\t".join(row) for row in table.rows]
+        texts = table.paragraphs + ["\t".join(row) for row in table.rows] + table.preformatted
         return DATE.sub(r"\1##:##", "\n".join(texts)).encode("utf-8")
     return data
 
 
 class _Table(html.parser.HTMLParser):
-    """The paragraphs and the table rows of the clipboard's HTML, as texts."""
+    """The paragraphs, the table rows and the preformatted text (the
+    explanation's) of the clipboard's HTML, as texts."""
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
-        self.paragraphs, self.rows, self._text = [], [], None
+        self.paragraphs, self.rows, self.preformatted, self._text = [], [], [], None
 
     def handle_starttag(self, tag, attrs):
-        if tag in ("p", "td"):
+        if tag in ("p", "td", "pre"):
             self._text = ""
         elif tag == "tr":
             self.rows.append([])
@@ -106,7 +109,9 @@ class _Table(html.parser.HTMLParser):
             self.paragraphs.append(self._text)
         elif tag == "td":
             self.rows[-1].append(self._text)
-        if tag in ("p", "td"):
+        elif tag == "pre":
+            self.preformatted += self._text.split("\n")
+        if tag in ("p", "td", "pre"):
             self._text = None
 
     def handle_data(self, data):
