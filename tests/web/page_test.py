@@ -9,8 +9,8 @@ The page built from the window's design table (places, captions, names for
 screen readers, limits, tab order) as the desktop build prints that table;
 the spin edits' mouse buttons, beep and the value a screen reader hears; the
 catalogue kept in the browser, across tabs and when the storage fails; an
-opened catalogue whose reports equal the desktop's diztable; the close
-button. Every test starts from an empty browser storage.
+opened catalogue whose reports equal the desktop's diztable; Ctrl+Z in a
+text field its own, elsewhere the catalogue's; the close button. Every test starts from an empty browser storage.
 """
 
 import os
@@ -232,6 +232,42 @@ class Page(driving_page.PageDriver):
             self.assertEqual(self.lines(), expected.stdout.decode().splitlines(),
                              "slot %d, group %d" % (slot, group))
         self.assertIsNone(self.box())
+
+    def test_ctrl_z_in_a_text_field_is_its_own_undo(self):
+        """Ctrl+Z in each edit of the design and in the list's search field
+        undoes that field's typing, the browser's own undo, and leaves the
+        catalogue's store; on the report and on a button Ctrl+Z and Ctrl+Y
+        are the catalogue's undo and redo, the page's buttons saying so."""
+        self.open_page()
+        self.take([("type", "ss_LabeledEdit", "170"), ("click", "Button2")])
+        self.assertEqual(self.el("Undo").text, "Отменить запись в слот 1")
+        for edit in driving_page.edits():
+            with self.subTest(edit=edit):
+                before = self.el(edit).get_property("value")
+                self.focus(edit)
+                self.el(edit).send_keys(Keys.END, "9")
+                self.assertEqual(self.el(edit).get_property("value"), before + "9")
+                self.press("Ctrl+Z")
+                self.assertEqual(self.el(edit).get_property("value"), before)
+                self.assertEqual(self.el("Undo").text, "Отменить запись в слот 1")
+        self.open_list()
+        self.driver.switch_to.active_element.send_keys("k")
+        self.assertLess(len(self.list_rows()), 90)
+        self.press("Ctrl+Z")
+        self.assertEqual(self.el("ListFilter").get_property("value"), "")
+        self.assertEqual(len(self.list_rows()), 90)
+        self.assertIn(["Отменить запись в слот 1", True], self.list_actions())
+        self.press("Escape")
+        self.assertEqual(self.line(7), "Ход поршня(см) 170")
+        self.focus("Memo1")
+        self.press("Ctrl+Z")
+        self.assertEqual(self.line(7), "Ход поршня(см) 180")
+        self.assertFalse(self.el("Undo").is_enabled())
+        self.assertEqual(self.el("Redo").text, "Вернуть запись в слот 1")
+        self.focus("Button1")
+        self.press("Ctrl+Y")
+        self.assertEqual(self.line(7), "Ход поршня(см) 170")
+        self.assertFalse(self.el("Redo").is_enabled())
 
     def test_close_ends_the_window(self):
         self.open_page()

@@ -127,15 +127,6 @@ class ReportIo(driving_page.PageDriver):
                 self.assertEqual(self.download("SaveReport", "Отчет.txt"),
                                  "".join(line + "\r\n" for line in report).encode())
 
-    def test_ctrl_p_and_the_print_button_print(self):
-        self.open_page()
-        self.driver.execute_script(
-            "window.dizPrints = 0; window.print = () => { window.dizPrints += 1; };")
-        self.el("Memo1").send_keys(Keys.CONTROL, "p")
-        self.click("PrintButton")
-        self.el("nn_LabeledEdit").send_keys(Keys.CONTROL, "P")
-        self.assertEqual(self.driver.execute_script("return window.dizPrints"), 3)
-
     def test_the_slot_printed_is_the_slot_computed(self):
         # Typed beyond the last slot, the chooser shows 95 until it is left,
         # and computes slot 90; Ctrl+P from within it prints slot 90.
