@@ -42,10 +42,10 @@
 
 #include <cstdint>
 #include <exception>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue_csv.h"
@@ -584,14 +584,15 @@ val ListPick(int row, const val& texts) {
 }
 
 // The list's key of a keyboard event's key name ("ArrowUp"), or none.
-std::optional<ListKey> ListKeyOf(const std::string& key) {
-  static const std::map<std::string, ListKey> kKeys = {
+std::optional<ListKey> ListKeyOf(std::string_view key) {
+  static constexpr std::pair<std::string_view, ListKey> kKeys[] = {
       {"ArrowUp", ListKey::kUp},        {"ArrowDown", ListKey::kDown}, {"PageUp", ListKey::kPageUp},
       {"PageDown", ListKey::kPageDown}, {"Home", ListKey::kHome},      {"End", ListKey::kEnd},
       {"Enter", ListKey::kEnter},       {"Escape", ListKey::kEscape}};
-  const auto found = kKeys.find(key);
-  if (found == kKeys.end()) return std::nullopt;
-  return found->second;
+  for (const auto& [name, list_key] : kKeys) {
+    if (name == key) return list_key;
+  }
+  return std::nullopt;
 }
 
 // A key (without Ctrl, Alt or the command key) in the filter field (where
