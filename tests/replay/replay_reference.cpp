@@ -374,9 +374,11 @@ class ModelView : public diz::FormView,
   }
 
   char separator_;
-  std::map<EditField, std::string> edits_ = {
-      {EditField::nazv, ""}, {EditField::obor0, ""}, {EditField::moch0, ""}, {EditField::DD, ""},
-      {EditField::SS, ""},   {EditField::mat, ""},   {EditField::bb, ""}};
+  std::map<EditField, std::string> edits_ = [] {
+    std::map<EditField, std::string> empty;
+    for (const EditField field : diz::kEditFields) empty[field] = "";
+    return empty;
+  }();
   std::map<Chooser, std::string> choosers_ = {{Chooser::kSlot, "1"}, {Chooser::kGroup, "1"}};
   std::map<Chooser, int> maxima_ = {
       {Chooser::kSlot, kMaindizForm.ChooserControl(Chooser::kSlot).maximum},
