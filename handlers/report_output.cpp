@@ -5,7 +5,6 @@
 
 #include "catalogue/catalogue_file.h"
 #include "handlers/form_design.h"
-#include "platform/file.h"
 #include "report/messages.h"
 #include "text/cp1251.h"
 
@@ -31,8 +30,13 @@ void ReportOutputView::Download(const std::string&, const std::string&) {
   throw std::logic_error("this view saves into files");
 }
 
-ReportOutput::ReportOutput(FormHandlers& form, ReportOutputView& view, Clock clock)
-    : form_(form), view_(view), clock_(std::move(clock)), catalogue_(kCatalogueFileName) {}
+ReportOutput::ReportOutput(FormHandlers& form, ReportOutputView& view, Clock clock,
+                           FileAccess files)
+    : form_(form),
+      view_(view),
+      clock_(std::move(clock)),
+      files_(files),
+      catalogue_(kCatalogueFileName) {}
 
 std::optional<ReportAction> ReportOutput::ActionOfKey(char ctrl_key) {
   for (const ReportMenuEntry& entry : kReportMenu) {
@@ -103,9 +107,7 @@ std::string ReportOutput::FileBytes(const std::string& path, const ReportSheet& 
 bool ReportOutput::Write(const std::string& path, const ReportSheet& sheet) {
   std::string failure;
   try {
-    const std::string bytes = FileBytes(path, sheet);
-    const std::string_view chunks[] = {bytes};
-    os::ReplaceFile(path, chunks);
+    files_.write(path, FileBytes(path, sheet));
     return true;
   } catch (const std::exception& e) {
     failure = Utf8ToCp1251(ErrorMessage(e));
