@@ -56,6 +56,7 @@
 #include "handlers/catalogue_list.h"
 #include "handlers/catalogue_list_presenter.h"
 #include "handlers/edit_rules.h"
+#include "handlers/file_access.h"
 #include "handlers/form_design.h"
 #include "handlers/form_handlers.h"
 #include "handlers/report_menu.h"
@@ -144,7 +145,9 @@ val Design() {
 // the call (the outcome above). A page has no folders and no printer of its
 // own: a save is a download, the print dialog is the browser's (the page
 // prints once it has the sheet), and a CSV file to import comes from the
-// page's file input (chooseCsv), which hands its bytes to ImportCsv.
+// page's file input (chooseCsv), which hands its bytes to ImportCsv; the
+// presenters are given no files (NoFiles), so the module holds none of the
+// platform's file calls.
 class PageView : public FormView, public ReportOutputView, public CatalogueListView {
  public:
   // Before each call: the texts the page's controls hold now, and how many
@@ -323,9 +326,9 @@ struct Session {
     form.reset();
     run.Start(cat);
     form.emplace(run, view, program);
-    out.emplace(*form, view);
+    out.emplace(*form, view, os::LocalNow, NoFiles());
     out->SetCatalogueName(name);
-    list.emplace(run, *form, view, ListWindowKind::kModal);
+    list.emplace(run, *form, view, ListWindowKind::kModal, NoFiles());
   }
   void Started() {
     if (!form) Start(dvi_, kCatalogueFileName);
