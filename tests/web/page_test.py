@@ -147,6 +147,36 @@ class Page(driving_page.PageDriver):
             self.type("SpinEdit1", slot)
             self.assertEqual(self.line(7), "Ход поршня(см) " + stroke)
 
+    def test_an_undo_is_saved_as_a_store_is(self):
+        """An undo after the store was saved sets the slot back in the
+        browser's storage too, over what another tab saved meanwhile in
+        other slots; a redo stores it again."""
+        self.open_page()
+        first = self.driver.current_window_handle
+        self.take([("type", "ss_LabeledEdit", "170"), ("click", "Button2")])
+        self.saved()
+        self.driver.switch_to.new_window("tab")
+        self.open_page(keep_storage=True)
+        self.take([("type", "SpinEdit1", "5"), ("type", "ss_LabeledEdit", "190"),
+                   ("click", "Button2")])
+        self.saved()
+        self.driver.close()
+        self.driver.switch_to.window(first)
+        for key, stroke in [("Ctrl+Z", "180"), ("Ctrl+Y", "170")]:
+            with self.subTest(key=key):
+                self.focus("Memo1")
+                self.press(key)
+                self.assertEqual(self.line(7), "Ход поршня(см) " + stroke)
+                self.saved()
+                # What the storage holds, as a page opened now reads it.
+                self.driver.switch_to.new_window("tab")
+                self.open_page(keep_storage=True)
+                self.assertEqual(self.line(7), "Ход поршня(см) " + stroke)
+                self.type("SpinEdit1", "5")
+                self.assertEqual(self.line(7), "Ход поршня(см) 190")
+                self.driver.close()
+                self.driver.switch_to.window(first)
+
     def test_a_storage_that_fails_is_named_and_the_page_works_from_memory(self):
         # indexedDB.open failing as browsers fail it: thrown at once (a
         # security setting), an error event on its request (the quota), a
