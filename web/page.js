@@ -409,7 +409,6 @@
     $('Closed').hidden = false;
   }
 
-
   // A field whose Ctrl+Z is its own text's undo (an edit, a spin edit, the
   // list's search field); elsewhere (the report, the buttons, the list's
   // rows) Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z are the catalogue's undo and redo.
