@@ -7,9 +7,27 @@
 # was before its trace (bench/model_before_trace.h), and with a trace attached.
 # The CSV read is a program of its own (bench/bench_csv_read.cpp), built
 # natively and, in a Release build of the browser edition (build-web-release),
-# for node.
+# for node. Last, the browser edition (build-web): what its WebAssembly module
+# holds, and its first report beside a blank page, its slot change and its
+# sizes; ./bench.sh --web prints that part alone.
 source "$(dirname "$0")/scripts/common.sh"
 source "$ROOT/scripts/web.sh"
+
+# The browser edition: the module's size, sections and largest functions
+# (bench/wasm_contents.py), then bench/page_bench.py.
+page_bench() {
+  ensure_packages "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}"
+  build_web -DDIZ_WITH_TESTS=OFF >/dev/null 2> >(grep -v '^configure: ' >&2)
+  echo
+  python3 -B "$ROOT/bench/wasm_contents.py" "$ROOT/build-web/web/diz.wasm" \
+    --symbols "$ROOT/build-web/diz.wasm.symbols"
+  /usr/bin/python3 "$ROOT/bench/page_bench.py" --page "$ROOT/build-web/web" \
+    --single "$ROOT/build-web/dist/diz.html"
+}
+if [ "${1:-}" = "--web" ]; then
+  page_bench
+  exit
+fi
 ensure_packages "${BASE_PACKAGES[@]}" libbenchmark-dev "${WEB_PACKAGES[@]}" libfast-float-dev
 configure_and_build "$ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DDIZ_WITH_BENCH=ON \
   -DDIZ_WITH_TESTS=OFF >/dev/null
@@ -72,6 +90,7 @@ print(f"  Recalc with the trace off / the model before its trace, same run: {r:.
       f" ({ns('BM_Recalc'):.1f} ns / {ns('BM_RecalcBeforeTrace'):.1f} ns; as fast: 1.00 +- 0.05)")
 print(f"  Recalc with the trace on: {ns('BM_RecalcTraced'):.1f} ns")
 print(f"  explanation of one report: {ns('BM_Explain') / 1e3:.1f} us  (< 100 us)")
+print(f"  undo of a store (with its redo) in the 90-slot catalogue: {ns('BM_UndoStore') / 2e3:.2f} us  (< 1000 us)")
 print(f"  Recalc, software extended arithmetic: {ns('soft:BM_Recalc') / 1e3:.2f} us  (< 2 us)")
 print(f"  slot change: {ns('BM_SlotChange') / 1e3:.1f} us  (< 1000 us)")
 print(f"  catalogue list opened, 90 rows to the first paint: {ns('BM_OpenCatalogueList') / 1e6:.1f} ms  (< 50 ms)")
@@ -79,4 +98,4 @@ r = ns("BM_StartToFirstReport/1") / ns("BM_StartToFirstReport/0")
 print(f"  start to first report / bare window: {r:.2f}  (<= 1.3)")
 print(f"  save + export: {ns('BM_SaveAndExport') / 1e6:.2f} ms  (< 10 ms); load: {ns('BM_Load') / 1e3:.1f} us  (< 1000 us)")
 PY
-(source "$ROOT/scripts/web.sh" && ensure_packages "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" && build_web -DDIZ_WITH_TESTS=OFF >/dev/null && /usr/bin/python3 "$ROOT/bench/page_bench.py" --page "$ROOT/build-web/web" --single "$ROOT/build-web/dist/diz.html")  # the page's first report beside a blank page, its slot change
+page_bench

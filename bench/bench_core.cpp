@@ -1,5 +1,6 @@
 // Speed of the core: number texts, the model (traced or not, and beside the
-// model as it was before its trace), the report and its explanation, saving.
+// model as it was before its trace), the report and its explanation, an undo
+// of a store, saving.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "bench/model_before_trace.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
+#include "catalogue/run_catalogue.h"
 #include "model/diz.h"
 #include "model/extended.h"
 #include "model/trace.h"
@@ -189,6 +191,23 @@ void BM_BuildReport(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(BuildReport(3, GroupLoadText(3), v, '.'));
 }
 BENCHMARK(BM_BuildReport);
+
+// An undo of a store in the 90-slot catalogue, with its redo, the run's
+// watchers told of each (one watcher, as a list window is).
+void BM_UndoStore(benchmark::State& state) {
+  RunCatalogue run;
+  run.Start(dvi_);
+  int told = 0;
+  run.Watch([&] { ++told; });
+  for (int k = 1; k <= SAM40; ++k) run.Store(k, dvi_.slot(k));  // a run that stored everywhere
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(run.Undo());
+    benchmark::DoNotOptimize(run.Redo());
+  }
+  benchmark::DoNotOptimize(told);
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_UndoStore)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveAndExport(benchmark::State& state) {
   const auto dir =

@@ -8,8 +8,9 @@
 // as at the Qt window's edge; bytes (DVI.Tex, diz0.PAS, a CSV file) cross as
 // Uint8Array. The page asks the design table for its controls (design()) and
 // hands every event to the core: the window's handlers (FormHandlers), the
-// report's way out (ReportOutput) and the catalogue list (CatalogueListPresenter)
-// run over one view of the page, PageView. Each call takes the texts the
+// report's way out (ReportOutput), the catalogue list (CatalogueListPresenter)
+// and the explanation's window (ExplanationPresenter) run over one view of the
+// page, PageView. Each call takes the texts the
 // page's edits and choosers hold, by control name, and gives back an outcome,
 // what the page is to do now:
 //
@@ -18,6 +19,7 @@
 //    clipboard: {text, html}, chooseCsv: true, taken: true, stored: true,
 //    list: {window: "shown" | "closed", filter, rows: [{slot, stored, cells}],
 //           sort: {column, ascending}, selected, focus: "filter" | "rows"},
+//    explanation: {window: "shown" | "closed", title, text},
 //    actions: [{action, menu, text, enabled, keys}]}
 //
 // (only what happened is there; actions always: the catalogue's actions as
@@ -33,7 +35,7 @@
 //   M.activate({SpinEdit1: "1", grup_SE: "1", ...}).show.Label3   // "50 % Группа № 1"
 //   M.runEvent("Button2", {...texts, mat_LabeledEdit: "abc"}).boxes[0]
 //       // {caption: "diz", text: "'abc' is not a valid integer value."}
-//   M.reportKey("KeyS", texts).downloads[0].name  // "Отчет.txt"
+//   M.reportKey("KeyS", true, texts).downloads[0].name  // "Отчет.txt"
 //   M.listOpen(texts).list.focus                  // "filter"
 //   M.listKey("rows", "PageUp", 20, texts).taken  // true: the page's own handling must not follow
 //   M.catalogueImage().length                     // 5040
@@ -56,6 +58,7 @@
 #include "handlers/catalogue_list.h"
 #include "handlers/catalogue_list_presenter.h"
 #include "handlers/edit_rules.h"
+#include "handlers/explanation_presenter.h"
 #include "handlers/file_access.h"
 #include "handlers/form_design.h"
 #include "handlers/form_handlers.h"
@@ -139,16 +142,17 @@ val Design() {
 
 // ---- The page as the core's views see it
 
-// The page's window, its report's way out and its catalogue list, as one
-// view: it reads the texts the page handed in for the call, by control name,
-// and collects for the page what the core shows, hands over and asks during
-// the call (the outcome above). A page has no folders and no printer of its
-// own: a save is a download, the print dialog is the browser's (the page
-// prints once it has the sheet), and a CSV file to import comes from the
-// page's file input (chooseCsv), which hands its bytes to ImportCsv; the
-// presenters are given no files (NoFiles), so the module holds none of the
-// platform's file calls.
-class PageView : public FormView, public ReportOutputView, public CatalogueListView {
+// The page's window, its report's way out, its catalogue list and its
+// explanation's window, as one view: it reads the texts the page handed in for the call, by control
+// name, and collects for the page what the core shows, hands over and asks during the call (the
+// outcome above). A page has no folders and no printer of its own: a save is a download, the print
+// dialog is the browser's (the page prints once it has the sheet), and a CSV file to import comes
+// from the page's file input (chooseCsv), which hands its bytes to ImportCsv; the presenters are
+// given no files (NoFiles), so the module holds none of the platform's file calls.
+class PageView : public FormView,
+                 public ReportOutputView,
+                 public CatalogueListView,
+                 public ExplanationView {
  public:
   // Before each call: the texts the page's controls hold now, and how many
   // of the list's rows its scroll box shows.
@@ -283,6 +287,16 @@ class PageView : public FormView, public ReportOutputView, public CatalogueListV
     return std::nullopt;
   }
 
+  // ---- ExplanationView
+  void ShowExplanationWindow() override { Part("explanation").set("window", val("shown")); }
+  void CloseExplanationWindow() override { Part("explanation").set("window", val("closed")); }
+  void ShowExplanation(const std::string& title, const std::vector<std::string>& lines) override {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    Part("explanation").set("title", ToPage(title));
+    Part("explanation").set("text", ToPage(text));
+  }
+
  private:
   std::string TextOf(const FormControl& c) const {
     const val text = texts_[Cp1251ToUtf8(c.name)];
@@ -318,9 +332,11 @@ struct Session {
   std::optional<FormHandlers> form;
   std::optional<ReportOutput> out;
   std::optional<CatalogueListPresenter> list;
+  std::optional<ExplanationPresenter> explanation;
   std::string program = "diz";  // the module's file, which captions the error box
 
   void Start(const Catalogue& cat, const std::string& name) {
+    explanation.reset();
     list.reset();
     out.reset();
     form.reset();
@@ -329,6 +345,7 @@ struct Session {
     out.emplace(*form, view, os::LocalNow, NoFiles());
     out->SetCatalogueName(name);
     list.emplace(run, *form, view, ListWindowKind::kModal, NoFiles());
+    explanation.emplace(*form, *out, view);
   }
   void Started() {
     if (!form) Start(dvi_, kCatalogueFileName);
@@ -489,19 +506,29 @@ EMSCRIPTEN_BINDINGS(diz) {
   function("keepFirstLine", &diz::KeepFirstLineOf);
 }
 
-// ---- The report on screen leaving the page (handlers/report_output.h)
+// ---- The report on screen leaving the page (handlers/report_output.h), and
+// the explanation's window (handlers/explanation_presenter.h)
 //
-// The menu's entries (kReportMenu; the page's buttons carry their numbers)
-// and their Ctrl keys, taken on the report on screen, dated by the core's
-// clock:
+// The report menu's entries (kReportMenu; the page's buttons carry their
+// numbers) and their keys, Ctrl+S and Ctrl+P with Ctrl, F1 alone, taken on
+// the report on screen and dated by the core's clock:
 //
 //   M.reportTake(1, texts).downloads   // [{name: "Отчет.txt", bytes: the 19 lines, CR LF}]
-//   M.reportKey("KeyP", texts).print   // {rows: [{role: "title", text: "Расчет времени ..."},
+//   M.reportKey("KeyP", true, texts).print   // {rows: [{role: "title", text: "Расчет ..."},
 //                                      //   {role: "heading", text: "Дата: 15.12.2026 15:24"},
-//                                      ...],
-//                                      //  footer: "Версия 1.0"}; then the page's window.print()
+//                                      //   ...], footer: "Версия 1.0"}; the page prints it
 //   M.reportTake(0, texts).clipboard   // {text: the lines with CR LF, html: the table}
-//   M.reportKey("KeyQ", texts).taken   // undefined: no entry's key
+//   M.reportKey("F1", false, texts).explanation   // {window: "shown", title: "Как
+//                                      //   рассчитано: двигатель № 1 ...", text: its lines}
+//   M.reportKey("KeyQ", true, texts).taken   // undefined: no entry's key
+//
+// The explanation's window, a dialog beside the calculator, follows every
+// handler's run while open; its menu (kExplanationMenu: the page's buttons
+// carry their numbers) and its Ctrl keys take the explanation out the same ways:
+//
+//   M.explanationTake(2, texts).print        // the explanation's page
+//   M.explanationKey("KeyS", texts).downloads // [{name: "Как рассчитано.txt", ...}]
+//   M.explanationClose(texts).explanation    // {window: "closed"}
 
 namespace diz {
 namespace {
@@ -520,14 +547,52 @@ char KeyLetter(const std::string& code) {
   return code.size() == 4 && code.starts_with("Key") ? code[3] : 0;
 }
 
-// A key pressed with Ctrl (or the command key) where the report's keys work.
-val ReportKey(const std::string& code, const val& texts) {
-  return Call(texts, [&code](Session& s) {
-    if (const std::optional<ReportAction> action = ReportOutput::ActionOfKey(KeyLetter(code))) {
-      s.view.Set("taken", val(true));
-      s.out->Take(*action);
+// The number of a function key as the page's keyboard event names it ("F1": 1), or 0.
+int FunctionKey(const std::string& code) {
+  if (code.size() < 2 || code.size() > 3 || code[0] != 'F') return 0;
+  int number = 0;
+  for (const char c : code.substr(1)) {
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+// A key pressed where the report's keys work: with Ctrl (or the command key)
+// where ctrl, else alone.
+val ReportKey(const std::string& code, bool ctrl, const val& texts) {
+  return Call(texts, [&code, ctrl](Session& s) {
+    const std::optional<ReportAction> action =
+        ctrl ? ReportOutput::ActionOfKey(KeyLetter(code))
+             : ReportOutput::ActionOfFunctionKey(FunctionKey(code));
+    if (!action) return;
+    s.view.Set("taken", val(true));
+    s.out->Take(*action);
+  });
+}
+
+val ExplanationTake(int entry, const val& texts) {
+  return Call(texts, [entry](Session& s) {
+    if (entry >= 0 && entry < static_cast<int>(kExplanationMenu.size())) {
+      s.explanation->Take(kExplanationMenu[static_cast<std::size_t>(entry)].action);
     }
   });
+}
+
+// A key pressed with Ctrl (or the command key) in the explanation's window.
+val ExplanationKey(const std::string& code, const val& texts) {
+  return Call(texts, [&code](Session& s) {
+    for (const ReportMenuEntry& entry : kExplanationMenu) {
+      if (entry.ctrl_key != 0 && entry.ctrl_key == KeyLetter(code)) {
+        s.view.Set("taken", val(true));
+        s.explanation->Take(entry.action);
+      }
+    }
+  });
+}
+
+val ExplanationClose(const val& texts) {
+  return Call(texts, [](Session& s) { s.explanation->Close(); });
 }
 
 }  // namespace
@@ -537,6 +602,9 @@ EMSCRIPTEN_BINDINGS(diz_report) {
   using namespace emscripten;
   function("reportTake", &diz::ReportTake);
   function("reportKey", &diz::ReportKey);
+  function("explanationTake", &diz::ExplanationTake);
+  function("explanationKey", &diz::ExplanationKey);
+  function("explanationClose", &diz::ExplanationClose);
 }
 
 // ---- The catalogue list and the catalogue's actions

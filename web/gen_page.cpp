@@ -14,7 +14,8 @@
 // "@LIST_ACTIONS@" the catalogue's actions as the dialog's two groups of
 // buttons, "@UNDO@" and "@REDO@" the page's own buttons of the first two, and
 // "@IMPORT_CSV@", "@EXPORT_CSV@" the numbers of the CSV actions
-// (handlers/catalogue_list_presenter.h); in style.css.in "/* @FORM_STYLE@ */"
+// (handlers/catalogue_list_presenter.h), "@EXPLANATION_MENU@" the explanation
+// window's menu as buttons; in style.css.in "/* @FORM_STYLE@ */"
 // becomes the frame's size, the font and each control's place, each label
 // placed by the design's label rule (FormDesign::LabelBox), "/* @LIST_STYLE@ */"
 // the list's columns' alignment and "/* @SHEET_STYLE@ */" the printed sheet's
@@ -27,6 +28,7 @@
 //   label[for="ss_LabeledEdit"] { left: 608px; bottom: 289px; max-width: 196px; }
 // A marker missing from its template stops the build (exit code 1).
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -271,20 +273,27 @@ std::string ListActionsHtml() {
   return html;
 }
 
-// The report's menu (kReportMenu) as the page's buttons, each carrying its
-// entry's number and Ctrl key.
+// A menu's entries (kReportMenu, kExplanationMenu) as the page's buttons,
+// each carrying its entry's number (in the attribute named by number) and
+// its keys; ids by the entry's action where given.
 //   <button id="SaveReport" data-report="1" aria-keyshortcuts="Control+S">Сохранить отчет…</button>
-std::string ReportMenuHtml() {
+template <std::size_t N>
+std::string MenuHtml(const std::array<diz::ReportMenuEntry, N>& menu, std::string_view number,
+                     bool ids) {
   std::string html;
-  for (std::size_t i = 0; i < diz::kReportMenu.size(); ++i) {
-    const diz::ReportMenuEntry& entry = diz::kReportMenu[i];
-    const char* id = entry.action == diz::ReportAction::kCopy   ? "CopyReport"
-                     : entry.action == diz::ReportAction::kSave ? "SaveReport"
-                                                                : "PrintButton";
-    html += std::string("<button id=\"") + id + "\" data-report=\"" + std::to_string(i) + "\"" +
-            (entry.ctrl_key ? " aria-keyshortcuts=\"" + KeyShortcut(entry.ctrl_key, false) + "\""
-                            : "") +
-            ">" + HtmlText(entry.text) + "</button>\n";
+  for (std::size_t i = 0; i < N; ++i) {
+    const diz::ReportMenuEntry& entry = menu[i];
+    std::string keys;
+    if (entry.ctrl_key) keys = KeyShortcut(entry.ctrl_key, false);
+    if (entry.function_key) keys = "F" + std::to_string(entry.function_key);
+    const char* id = entry.action == diz::ReportAction::kCopy    ? "CopyReport"
+                     : entry.action == diz::ReportAction::kSave  ? "SaveReport"
+                     : entry.action == diz::ReportAction::kPrint ? "PrintButton"
+                                                                 : "ExplainButton";
+    html += "<button type=\"button\"" + (ids ? " id=\"" + std::string(id) + "\"" : "") + " " +
+            std::string(number) + "=\"" + std::to_string(i) + "\"" +
+            (keys.empty() ? "" : " aria-keyshortcuts=\"" + keys + "\"") + ">" +
+            HtmlText(entry.text) + "</button>\n";
   }
   return html;
 }
@@ -357,7 +366,9 @@ int main(int argc, char** argv) {
     std::string page = Read(argv[1]);
     page = Filled(page, "@CAPTION@", HtmlText(kMaindizForm.caption));
     page = Filled(page, "@FORM@", FormHtml());
-    page = Filled(page, "@REPORT_MENU@", ReportMenuHtml());
+    page = Filled(page, "@REPORT_MENU@", MenuHtml(diz::kReportMenu, "data-report", true));
+    page = Filled(page, "@EXPLANATION_MENU@",
+                  MenuHtml(diz::kExplanationMenu, "data-explanation", false));
     page = Filled(page, "@LIST_OPEN@", HtmlText(diz::kListOpenEntry));
     page = Filled(page, "@LIST_TITLE@", HtmlText(diz::kListTitle));
     page = Filled(page, "@LIST_FILTER@", HtmlText(diz::kListFilterName));

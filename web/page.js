@@ -31,8 +31,8 @@
   // this script runs, before the module's script has: served, the file
   // diz.wasm of the page's build, asked for by the version this script was
   // asked for by (the service worker then answers from its cache), compiled
-  // as it streams in; in the single file, the page's data block (base64)
-  // before this script.
+  // as it streams in; in the single file, the page's data block before this
+  // script (gzip-compressed, in base64), compiled as the browser inflates it.
 
   function bytesOfBase64(text) {
     if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text.trim());
@@ -42,9 +42,26 @@
     return bytes;
   }
 
+  // The WebAssembly of gzip-compressed bytes as a response to compile (no
+  // Blob: making one costs the first report several ms).
+  function inflatedWasm(gzipped) {
+    const inflate = new DecompressionStream('gzip');
+    const writer = inflate.writable.getWriter();
+    writer.write(gzipped).catch(() => {}); // a fault shows in the reading
+    writer.close().catch(() => {});
+    return new Response(inflate.readable, { headers: { 'Content-Type': 'application/wasm' } });
+  }
+
   function compileWasm() {
     const inline = $('DizWasm');
-    if (inline) return WebAssembly.compile(bytesOfBase64(inline.textContent));
+    if (inline) {
+      const gzipped = bytesOfBase64(inline.textContent);
+      return WebAssembly.compileStreaming(inflatedWasm(gzipped)).catch(() =>
+        inflatedWasm(gzipped)
+          .arrayBuffer()
+          .then((bytes) => WebAssembly.compile(bytes)),
+      );
+    }
     const script = new URL(document.currentScript.src);
     const url = new URL('diz.wasm' + script.search, script);
     return WebAssembly.compileStreaming(fetch(url)).catch(() =>
@@ -92,15 +109,39 @@
   }
 
   // The decimal mark of the browser's language; the core makes it the
-  // separator when it is one Windows-1251 character.
+  // separator when it is one Windows-1251 character. A page's first number
+  // format costs it tens of ms (the browser lists every locale it has
+  // number data for), on a busy machine more than the rest of the start:
+  // so the mark is kept in localStorage by language, an opening after the
+  // first takes the kept one, and Intl is asked again once the page is idle
+  // after its first report, its answer kept for the next opening.
   function decimalMarkOf(language) {
+    const key = 'dizel.decimalMark.' + language;
+    const asked = () => {
+      let mark = '';
+      try {
+        const parts = new Intl.NumberFormat(language).formatToParts(1.5);
+        const decimal = parts.find((p) => p.type === 'decimal');
+        mark = decimal ? decimal.value : '';
+      } catch (e) {
+        // none: the core keeps "."
+      }
+      try {
+        localStorage.setItem(key, mark);
+      } catch (e) {
+        // not kept where the browser gives no storage
+      }
+      return mark;
+    };
+    let kept = null;
     try {
-      const parts = new Intl.NumberFormat(language).formatToParts(1.5);
-      const mark = parts.find((p) => p.type === 'decimal');
-      return mark ? mark.value : '';
+      kept = localStorage.getItem(key);
     } catch (e) {
-      return '';
+      // no storage: Intl every time
     }
+    if (kept === null) return asked();
+    page.ready.then(() => (window.requestIdleCallback || setTimeout)(asked), () => {});
+    return kept;
   }
 
   // ---- The browser's storage
@@ -570,6 +611,7 @@
     const store = { db: null };
     const form = wireWindow(core, store);
     wireReport(core, form);
+    wireExplanation(form);
     wireActions(core, form);
     wireList(form);
     const { storage, stored } = await storing;
@@ -652,10 +694,14 @@
       const entry = Number(button.dataset.report);
       button.addEventListener('click', () => form.call('reportTake', entry));
     }
+    // Keys with Ctrl (or the command key), and function keys alone, where the
+    // focus is in the window: the core says which are the menu's.
     document.addEventListener('keydown', (e) => {
-      if (!(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey) return;
+      const ctrl = e.ctrlKey || e.metaKey;
+      if (e.altKey || e.shiftKey || (!ctrl && !/^F\d+$/.test(e.code))) return;
       if ($('List').open || $('Box').open || $('form').hidden) return;
-      if (form.call('reportKey', e.code).taken) e.preventDefault();
+      if ($('Explanation').contains(document.activeElement)) return; // its own keys
+      if (form.call('reportKey', e.code, ctrl).taken) e.preventDefault();
     });
     window.addEventListener('beforeprint', () => {
       if (sheetReady) return;
@@ -668,6 +714,50 @@
     });
     window.addEventListener('afterprint', () => {
       sheetReady = false;
+    });
+  }
+
+  // ---- The explanation's window ("Как рассчитано…", F1): a dialog that is
+  // not modal, beside the calculator, its title and text the core's
+  // explanation of the last computation, which it follows while open. Its
+  // menu's buttons and its Ctrl keys (the core's: Ctrl+S, Ctrl+P) take the
+  // explanation out as the report's take the report; Escape closes it, and
+  // the focus goes back where it was.
+
+  function wireExplanation(form) {
+    const dialog = $('Explanation');
+    const text = $('ExplanationText');
+    let focusBefore = null;
+    form.parts.push((outcome) => {
+      const shown = outcome.explanation;
+      if (!shown) return;
+      if ('title' in shown) {
+        $('ExplanationTitle').textContent = shown.title;
+        text.textContent = shown.text;
+      }
+      if (shown.window === 'shown') {
+        if (!dialog.open) {
+          focusBefore = document.activeElement;
+          dialog.show();
+        }
+        text.focus();
+      } else if (shown.window === 'closed') {
+        const hadFocus = dialog.contains(document.activeElement);
+        dialog.close();
+        if (hadFocus && focusBefore && focusBefore.isConnected) focusBefore.focus();
+      }
+    });
+    for (const button of dialog.querySelectorAll('[data-explanation]')) {
+      const entry = Number(button.dataset.explanation);
+      button.addEventListener('click', () => form.call('explanationTake', entry));
+    }
+    dialog.addEventListener('keydown', (e) => {
+      if (e.key === 'Escape' && !e.ctrlKey && !e.altKey && !e.metaKey && !e.shiftKey) {
+        e.preventDefault();
+        form.call('explanationClose');
+      } else if ((e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey) {
+        if (form.call('explanationKey', e.code).taken) e.preventDefault();
+      }
     });
   }
 
@@ -729,6 +819,7 @@
     document.addEventListener('keydown', (e) => {
       if (!(e.ctrlKey || e.metaKey) || e.altKey || $('Box').open || $('form').hidden) return;
       if (isTextField(document.activeElement)) return;
+      if ($('Explanation').contains(document.activeElement)) return; // its menu's keys alone
       if (form.call('catalogueKey', e.code, e.shiftKey).taken) e.preventDefault();
     });
     $('OpenCsvFile').addEventListener('change', () => {

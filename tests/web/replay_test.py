@@ -19,15 +19,17 @@ read by pdftotext), boxes.txt the error boxes' texts, DVI.Tex and diz0.PAS
 the downloads; the window is closed last. FOLDER/page holds them per case,
 FOLDER/desktop the desktop's (tests/qt/window_replay, or the handlers' own
 replay_reference where the window's replay takes no table); cases.py compare
-finds them the same, dates included.
+finds them the same, dates included. A step that copies (the report's
+"Копировать отчет") leaves the clipboard read back in copied.txt and
+copied.html, as the desktop's replay does.
 
 A case's answers stand in for its dialogs. The page opens three: the
 browser's print dialog (window.print(), which the driver replaces by a stand-
 in that counts the calls), the file input's file dialog (its click, likewise
 counted), and a download, which the browser saves without asking. The step
 after an answer must open one of them: "print" is answered by Chromium's PDF
-of the print media, read back by pdftotext into printed.txt (lines trimmed,
-blank ones dropped); a file name for the file input by that file of the
+of the print media, read back by pdftotext into printed.txt (its words in
+order, one a line); a file name for the file input by that file of the
 case's folder given to it; a file name for a download by the downloaded file
 moved into the case's folder under that name. "cancel" closes the print
 dialog with nothing printed and gives the file input nothing; a page cannot
@@ -130,7 +132,8 @@ class PageReplay(driving_page.PageDriver):
             self.assertEqual(answer, "print", "a file name given to the print dialog")
             printed = pdf_text(base64.b64decode(
                 self.driver.execute_cdp_cmd("Page.printToPDF", {})["data"]))
-            self.write("printed.txt", "".join(line.strip() + "\n" for line in printed).encode())
+            words = " ".join(printed).split()
+            self.write("printed.txt", "".join(word + "\n" for word in words).encode())
         elif dialog == "file":
             self.assertNotEqual(answer, "print", "the file dialog answered by print")
             if answer == "cancel":
@@ -149,6 +152,33 @@ class PageReplay(driving_page.PageDriver):
                 os.remove(dialog)
             else:
                 shutil.move(dialog, os.path.join(self.folder, answer))
+
+    def clipboard(self):
+        """The clipboard's text and HTML once the page's last copy is done."""
+        text, html = self.driver.execute_async_script("""
+            const done = arguments[0];
+            window.dizPage.copied
+              .then(() => navigator.clipboard.read({unsanitized: ['text/html']}))
+              .then(async (items) => {
+                const read = async (type) => items[0].types.includes(type)
+                    ? await (await items[0].getType(type)).text() : null;
+                done([await read('text/plain'), await read('text/html')]);
+              }, (e) => done(['clipboard: ' + e, null]));""")
+        self.assertIsNotNone(html, "no HTML on the clipboard")
+        return text, html
+
+    def take_copying(self, step, answers):
+        """Takes a step; one that copied leaves the clipboard in copied.txt
+        and copied.html. Gives the texts of the boxes it opened."""
+        if step.verb not in ("menu", "press"):
+            return self.take_answered(step, answers)
+        self.driver.execute_script("window.dizPage.copied = null")
+        boxes = self.take_answered(step, answers)
+        if self.driver.execute_script("return window.dizPage.copied !== null"):
+            text, html = self.clipboard()
+            self.write("copied.txt", text.encode())
+            self.write("copied.html", html.encode())
+        return boxes
 
     def take_answered(self, step, answers):
         """Takes a step; with an answer pending, the step must open a dialog,
@@ -182,11 +212,17 @@ class PageReplay(driving_page.PageDriver):
             self.assertLess(checked, len(boxes), "no box said: " + step.text)
             self.assertEqual(boxes[checked], step.text)
         elif step.control == "window":
-            self.assertEqual("List " + ("open" if self.list_open() else "closed"), step.text)
+            window, _, _ = step.text.partition(" ")
+            self.assertIn(window, ("List", "Explanation"))
+            self.assertEqual(window + (" open" if self.driver.execute_script(
+                "return document.getElementById(arguments[0]).open", window) else " closed"),
+                step.text)
         elif step.control == "focus":
+            # The list's rows, the explanation's window, else the control's name.
             self.assertEqual(self.driver.execute_script(
                 "const e = document.activeElement;"
-                "return e.closest('#ListRows') ? 'ListRows' : e.id;"), step.text)
+                "return e.closest('#ListRows') ? 'ListRows' :"
+                "  e.closest('#Explanation') ? 'Explanation' : e.id;"), step.text)
         elif step.control == "list":
             self.assertEqual(" ".join(cells[0] for _, cells in self.list_rows()), step.text)
         elif step.control == "selected":
@@ -210,18 +246,9 @@ class PageReplay(driving_page.PageDriver):
         report = self.download("SaveReport", "Отчет.txt")
         self.write("report.txt", report)
         self.click("CopyReport")
-        clipboard = self.driver.execute_async_script("""
-            const done = arguments[0];
-            window.dizPage.copied
-              .then(() => navigator.clipboard.read({unsanitized: ['text/html']}))
-              .then(async (items) => {
-                const read = async (type) => items[0].types.includes(type)
-                    ? await (await items[0].getType(type)).text() : null;
-                done([await read('text/plain'), await read('text/html')]);
-              }, (e) => done(['clipboard: ' + e, null]));""")
-        self.write("clipboard.txt", clipboard[0].encode())
-        self.assertIsNotNone(clipboard[1], "no HTML on the clipboard")
-        self.write("clipboard.html", clipboard[1].encode())
+        text, html = self.clipboard()
+        self.write("clipboard.txt", text.encode())
+        self.write("clipboard.html", html.encode())
         printed = pdf_text(base64.b64decode(
             self.driver.execute_cdp_cmd("Page.printToPDF", {})["data"]))
         first_line = report.decode().split("\r\n")[0]
@@ -254,7 +281,7 @@ class PageReplay(driving_page.PageDriver):
                     elif step.verb == "write":
                         self.write(step.control, step.text.encode())
                     else:
-                        boxes += self.take_answered(step, answers)
+                        boxes += self.take_copying(step, answers)
                 self.assertEqual(answers, [], "answers that no dialog took")
                 self.results(boxes)
         # Every box captioned after the module's file, diz.js.
