@@ -11,10 +11,11 @@ front ends left after the same cases.
 
 Each front end's driver leaves one folder per case (its name) holding the
 files named in cases.txt, and the files its steps made (each file a dialog
-was answered with, printed.txt); compare() finds every file of the
-reference's folder byte for byte the same in the other's, the time of day a
-page was dated with aside, and the clipboard's HTML a table of the report's
-lines (html.parser), the same paragraphs and cells as the reference's (a
+was answered with, printed.txt, copied.txt and copied.html); compare()
+finds every file of the reference's folder byte for byte the same in the
+other's, the time of day a page was dated with aside, and the clipboard's
+HTML (clipboard.html, copied.html) the same paragraphs, preformatted texts
+and table cells as the reference's (html.parser; a
 browser writes the HTML it is given again in its own markup: a whole
 document, the table's rows in a tbody). The date itself must be the day the
 file was written, by the clock the test reads (its modification time).
@@ -35,7 +36,7 @@ Case = collections.namedtuple("Case", "name separator steps")
 RESULTS = ["report.txt", "clipboard.txt", "clipboard.html", "heading.txt", "boxes.txt", "DVI.Tex",
            "diz0.PAS"]
 DATE = re.compile(r"(Дата:\s\d\d\.\d\d\.\d{4}\s)\d\d:\d\d")
-DATED = ("heading.txt", "clipboard.html", "printed.txt")
+DATED = ("heading.txt", "clipboard.html", "copied.html", "printed.txt")
 
 
 def unescaped(text):
@@ -76,10 +77,11 @@ def expected_text(step):
 
 def comparable(name, data):
     """A result's bytes as compared: the printing date's digits masked; of
-    the clipboard's HTML, its paragraphs and its rows' cells, one a line."""
+    the clipboard's HTML (at the end, or after the last copy step), its
+    paragraphs and its rows' cells, one a line."""
     if name in ("heading.txt", "printed.txt"):
         return DATE.sub(r"\1##:##", data.decode("utf-8")).encode("utf-8")
-    if name == "clipboard.html":
+    if name in ("clipboard.html", "copied.html"):
         table = _Table()
         table.feed(data.decode("utf-8"))
         table.close()
@@ -89,24 +91,25 @@ def comparable(name, data):
 
 
 class _Table(html.parser.HTMLParser):
-    """The paragraphs and the table rows of the clipboard's HTML, as texts."""
+    """The paragraphs (preformatted text too) and the table rows of the
+    clipboard's HTML, as texts."""
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.paragraphs, self.rows, self._text = [], [], None
 
     def handle_starttag(self, tag, attrs):
-        if tag in ("p", "td"):
+        if tag in ("p", "pre", "td"):
             self._text = ""
         elif tag == "tr":
             self.rows.append([])
 
     def handle_endtag(self, tag):
-        if tag == "p":
+        if tag in ("p", "pre"):
             self.paragraphs.append(self._text)
         elif tag == "td":
             self.rows[-1].append(self._text)
-        if tag in ("p", "td"):
+        if tag in ("p", "pre", "td"):
             self._text = None
 
     def handle_data(self, data):
