@@ -9,7 +9,8 @@ when missing), injected into the served page, audits it on the first page,
 with the error box open, after a catalogue is opened and with the page's
 undo enabled; its violations are printed and none may be of impact "serious"
 or "critical"; so too with the catalogue list open, its action buttons
-among them, before and after an undo taken from it. The list's dialog, filter field and table named by the
+among them, before and after an undo taken from it, and with the
+explanation's window open. The list's dialog, filter field and table named by the
 core's texts, its headers' sort said. A keyboard-only
 walk takes the operator's usual road: choose a slot with the arrow keys,
 type a stroke, store it with "Изменения", change the group, and the error box
@@ -102,6 +103,17 @@ class Accessible(driving_page.PageDriver):
         self.assertEqual(self.audit("catalogue list after an undo"), [])
         self.press(Keys.ESCAPE)
         self.assertFalse(self.list_open())
+        # The explanation's window, named by its title, its text focused.
+        self.press(Keys.F1)
+        named = self.driver.execute_script("""
+            const d = document.getElementById('Explanation');
+            const title = document.getElementById(d.getAttribute('aria-labelledby'));
+            return [d.open, title.textContent, document.activeElement.id,
+                    document.activeElement.getAttribute('aria-labelledby')];""")
+        self.assertEqual(named, [True, "Как рассчитано: двигатель № 1 в каталоге, "
+                                       "группа нагрузки 1", "ExplanationText", "ExplanationTitle"])
+        self.assertEqual(self.audit("explanation open"), [])
+        self.press(Keys.ESCAPE)
 
     def test_controls_have_names_and_roles(self):
         self.open_page()
@@ -113,7 +125,8 @@ class Accessible(driving_page.PageDriver):
                       e.getAttribute('aria-valuemax')];
             }).concat([[document.getElementById('Memo1').getAttribute('aria-label')],
                        [document.getElementById('Box').getAttribute('role')],
-                       [document.querySelectorAll('[tabindex]:not([tabindex^="-"])').length]]);""")
+                       [document.querySelectorAll(
+                         '[tabindex]:not([tabindex^="-"]):not([tabindex="0"])').length]]);""")
         self.assertEqual(described, [
             ["spinbutton", "Номер двигателя в каталоге", "1", "1", "90"],
             ["spinbutton", "Группа нагрузки", "1", "1", "6"],
