@@ -363,19 +363,36 @@ class DrivingPage:
             "return [...document.querySelectorAll('#ListTable thead th')]"
             ".map((th) => th.getAttribute('aria-sort'))")
 
+    def in_another_tab(self, work):
+        """work() done in another tab of the page (opened now on the storage
+        this one has), which is closed once its saves are done; the driver
+        is back on this tab after."""
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        self.open_page(keep_storage=True)
+        work()
+        self.saved()
+        self.driver.close()
+        self.driver.switch_to.window(first)
+
+    def downloaded(self, name, start):
+        """The bytes of the file of that name that start() makes the browser
+        download."""
+        path = os.path.join(self.downloads, name)
+        if os.path.exists(path):
+            os.remove(path)
+        start()
+        WebDriverWait(self.driver, 10).until(
+            lambda d: os.path.exists(path) and not os.path.exists(path + ".crdownload"))
+        time.sleep(0.1)
+        return read(path)
+
     def saved(self):
         self.driver.execute_async_script(
             "const done = arguments[0]; window.dizPage.saves.then(() => done());")
 
     def download(self, button, name):
-        path = os.path.join(self.downloads, name)
-        if os.path.exists(path):
-            os.remove(path)
-        self.click(button)
-        WebDriverWait(self.driver, 10).until(
-            lambda d: os.path.exists(path) and not os.path.exists(path + ".crdownload"))
-        time.sleep(0.1)
-        return read(path)
+        return self.downloaded(name, lambda: self.click(button))
 
 
 class PageDriver(DrivingPage, unittest.TestCase):

@@ -77,14 +77,9 @@ class Served(driving_page.PageDriver):
         the mark of a slot this page stored into beside this page's slot
         alone."""
         self.open_page()
-        first = self.driver.current_window_handle
-        self.driver.switch_to.new_window("tab")
-        self.open_page(keep_storage=True)
-        self.take([("type", "SpinEdit1", "5"), ("type", "nazv_LabeledEdit", "Ёлка-5"),
-                   ("click", "Button2")])
-        self.saved()
-        self.driver.close()
-        self.driver.switch_to.window(first)
+        self.in_another_tab(lambda: self.take([("type", "SpinEdit1", "5"),
+                                               ("type", "nazv_LabeledEdit", "Ёлка-5"),
+                                               ("click", "Button2")]))
 
         self.type("SpinEdit1", "3")
         self.type("ss_LabeledEdit", "171")

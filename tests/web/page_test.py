@@ -131,14 +131,10 @@ class Page(driving_page.PageDriver):
 
     def test_stores_persist_and_tabs_keep_each_others_slots(self):
         self.open_page()
-        first = self.driver.current_window_handle
-        self.driver.switch_to.new_window("tab")
-        self.open_page(keep_storage=True)  # opened before either stores
-        self.take([("type", "SpinEdit1", "5"), ("type", "ss_LabeledEdit", "190"),
-                   ("click", "Button2", "")])
-        self.saved()
-        self.driver.close()
-        self.driver.switch_to.window(first)
+        # The other tab opened before either stores.
+        self.in_another_tab(lambda: self.take([("type", "SpinEdit1", "5"),
+                                               ("type", "ss_LabeledEdit", "190"),
+                                               ("click", "Button2", "")]))
         self.take([("type", "SpinEdit1", "3"), ("type", "ss_LabeledEdit", "170"),
                    ("click", "Button2", "")])
         self.saved()
@@ -152,30 +148,25 @@ class Page(driving_page.PageDriver):
         browser's storage too, over what another tab saved meanwhile in
         other slots; a redo stores it again."""
         self.open_page()
-        first = self.driver.current_window_handle
         self.take([("type", "ss_LabeledEdit", "170"), ("click", "Button2")])
         self.saved()
-        self.driver.switch_to.new_window("tab")
-        self.open_page(keep_storage=True)
-        self.take([("type", "SpinEdit1", "5"), ("type", "ss_LabeledEdit", "190"),
-                   ("click", "Button2")])
-        self.saved()
-        self.driver.close()
-        self.driver.switch_to.window(first)
+        self.in_another_tab(lambda: self.take([("type", "SpinEdit1", "5"),
+                                               ("type", "ss_LabeledEdit", "190"),
+                                               ("click", "Button2")]))
+
+        def stored_strokes(stroke):
+            # What the storage holds, as a page opened now reads it.
+            self.assertEqual(self.line(7), "Ход поршня(см) " + stroke)
+            self.type("SpinEdit1", "5")
+            self.assertEqual(self.line(7), "Ход поршня(см) 190")
+
         for key, stroke in [("Ctrl+Z", "180"), ("Ctrl+Y", "170")]:
             with self.subTest(key=key):
                 self.focus("Memo1")
                 self.press(key)
                 self.assertEqual(self.line(7), "Ход поршня(см) " + stroke)
                 self.saved()
-                # What the storage holds, as a page opened now reads it.
-                self.driver.switch_to.new_window("tab")
-                self.open_page(keep_storage=True)
-                self.assertEqual(self.line(7), "Ход поршня(см) " + stroke)
-                self.type("SpinEdit1", "5")
-                self.assertEqual(self.line(7), "Ход поршня(см) 190")
-                self.driver.close()
-                self.driver.switch_to.window(first)
+                self.in_another_tab(lambda: stored_strokes(stroke))
 
     def test_decimal_mark_kept_by_language_and_asked_again(self):
         key = "dizel.decimalMark.en-US"

@@ -190,7 +190,7 @@ class ReportIo(driving_page.PageDriver):
         self.assertIn("двигатель № 7", self.explanation()[1])
         lines = self.explanation()[2]
         self.click("ExplanationText")
-        self.assertEqual(self.download_by_key("Ctrl+S", "Как рассчитано.txt"),
+        self.assertEqual(self.downloaded("Как рассчитано.txt", lambda: self.press("Ctrl+S")),
                          "".join(line + "\r\n" for line in lines).encode())
         self.menu("Explanation", "Копировать все")
         copied = self.driver.execute_async_script("""
@@ -201,15 +201,6 @@ class ReportIo(driving_page.PageDriver):
         self.assertFalse(self.explanation()[0])
         self.assertEqual(self.driver.execute_script("return document.activeElement.id"),
                          "Button1")
-
-    def download_by_key(self, keys, name):
-        path = os.path.join(self.downloads, name)
-        if os.path.exists(path):
-            os.remove(path)
-        self.press(keys)
-        WebDriverWait(self.driver, 10).until(
-            lambda d: os.path.exists(path) and not os.path.exists(path + ".crdownload"))
-        return read(path)
 
     # ---- the catalogue as CSV
 
