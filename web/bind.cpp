@@ -2,7 +2,8 @@
 // through embind. The page holds the controls and their texts; every rule of
 // the window (its design, its handlers, the spin edits, the edits' first
 // line, the number texts, the report's way out, the catalogue list and the
-// catalogue's actions, the catalogue's checks, the export) is the core's.
+// catalogue's actions, the explanation, the catalogue's checks, the export)
+// is the core's.
 //
 // Texts cross as JavaScript strings (UTF-8 here) and are Windows-1251 inside,
 // as at the Qt window's edge; bytes (DVI.Tex, diz0.PAS, a CSV file) cross as
@@ -10,9 +11,9 @@
 // hands every event to the core: the window's handlers (FormHandlers), the
 // report's way out (ReportOutput), the catalogue list (CatalogueListPresenter)
 // and the explanation's window (ExplanationPresenter) run over one view of the
-// page, PageView. Each call takes the texts the
-// page's edits and choosers hold, by control name, and gives back an outcome,
-// what the page is to do now:
+// page, PageView. Each call takes the texts the page's edits and choosers
+// hold, by control name, and gives back an outcome, what the page is to do
+// now:
 //
 //   {show: {control: text}, maxima: {chooser: maximum}, boxes: [{caption, text}],
 //    downloads: [{name, bytes}], print: {documentName, rows: [{role, text}], footer},
