@@ -6,7 +6,6 @@
 
 #include "catalogue/catalogue_csv.h"
 #include "catalogue/record.h"
-#include "platform/file.h"
 #include "report/messages.h"
 #include "text/cp1251.h"
 
@@ -66,8 +65,9 @@ void CatalogueListView::Download(const std::string&, const std::string&) {
 }
 
 CatalogueListPresenter::CatalogueListPresenter(RunCatalogue& run, FormHandlers& form,
-                                               CatalogueListView& view, ListWindowKind kind)
-    : run_(run), form_(form), view_(view), kind_(kind) {
+                                               CatalogueListView& view, ListWindowKind kind,
+                                               FileAccess files)
+    : run_(run), form_(form), view_(view), kind_(kind), files_(files) {
   run_watch_ = run_.Watch([this] { Refresh(); });
   form_watch_ = form_.Watch([this] { Refresh(); });
 }
@@ -278,7 +278,7 @@ void CatalogueListPresenter::ImportFromFile() {
   if (!path) return;
   std::string bytes;
   try {
-    bytes = ReadCsvFile(*path);
+    bytes = files_.read_csv(*path);
   } catch (const std::exception& e) {
     form_.ShowError(WithDetail(catalogue_actions::kNotRead.view(), e));
     return;
@@ -312,8 +312,7 @@ void CatalogueListPresenter::ExportCsv() {
       view_.AskCsvPath(true, catalogue_actions::kExportTitle.view(), kCsvFileName, kCsvKind);
   if (!path) return;
   try {
-    const std::string_view chunks[] = {csv};
-    os::ReplaceFile(*path, chunks);
+    files_.write(*path, csv);
   } catch (const std::exception& e) {
     form_.ShowError(WithDetail(catalogue_actions::kNotWritten.view(), e));
   }

@@ -42,6 +42,7 @@
 
 #include "catalogue/run_catalogue.h"
 #include "handlers/catalogue_list.h"
+#include "handlers/file_access.h"
 #include "handlers/form_handlers.h"
 #include "handlers/report_menu.h"
 #include "text/cp1251_literal.h"
@@ -156,9 +157,10 @@ class CatalogueListPresenter {
  public:
   // run: the catalogue listed and changed; form: the window's handlers (the
   // slot chooser a pick types into, the separator, the error box); view: the
-  // list window. All must outlive this.
+  // list window. All must outlive this. files: how a CSV file is read and
+  // written (file_access.h).
   CatalogueListPresenter(RunCatalogue& run, FormHandlers& form, CatalogueListView& view,
-                         ListWindowKind kind);
+                         ListWindowKind kind, FileAccess files = PlatformFiles());
   ~CatalogueListPresenter();
   CatalogueListPresenter(const CatalogueListPresenter&) = delete;
   CatalogueListPresenter& operator=(const CatalogueListPresenter&) = delete;
@@ -207,6 +209,7 @@ class CatalogueListPresenter {
   FormHandlers& form_;
   CatalogueListView& view_;
   ListWindowKind kind_;
+  FileAccess files_;
   int run_watch_ = 0, form_watch_ = 0;
 
   bool open_ = false;

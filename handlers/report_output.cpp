@@ -5,7 +5,6 @@
 
 #include "catalogue/catalogue_file.h"
 #include "handlers/form_design.h"
-#include "platform/file.h"
 #include "report/messages.h"
 #include "text/cp1251.h"
 
@@ -31,8 +30,13 @@ void ReportOutputView::Download(const std::string&, const std::string&) {
   throw std::logic_error("this view saves into files");
 }
 
-ReportOutput::ReportOutput(FormHandlers& form, ReportOutputView& view, Clock clock)
-    : form_(form), view_(view), clock_(std::move(clock)), catalogue_(kCatalogueFileName) {}
+ReportOutput::ReportOutput(FormHandlers& form, ReportOutputView& view, Clock clock,
+                           FileAccess files)
+    : form_(form),
+      view_(view),
+      clock_(std::move(clock)),
+      files_(files),
+      catalogue_(kCatalogueFileName) {}
 
 std::optional<ReportAction> ReportOutput::ActionOfKey(char ctrl_key) {
   for (const ReportMenuEntry& entry : kReportMenu) {
@@ -146,10 +150,7 @@ bool ReportOutput::SaveTo(const std::string& path) {
 bool ReportOutput::Write(const std::string& path, const Outgoing& out) {
   std::string failure;
   try {
-    const std::string bytes =
-        WantsPdf(path) && view_.MakesPdf() ? view_.PdfOf(out.page) : out.text_file;
-    const std::string_view chunks[] = {bytes};
-    os::ReplaceFile(path, chunks);
+    files_.write(path, WantsPdf(path) && view_.MakesPdf() ? view_.PdfOf(out.page) : out.text_file);
     return true;
   } catch (const std::exception& e) {
     failure = Utf8ToCp1251(ErrorMessage(e));

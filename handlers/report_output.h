@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "handlers/file_access.h"
 #include "handlers/form_handlers.h"
 #include "handlers/report_menu.h"
 #include "platform/clock.h"
@@ -118,8 +119,10 @@ class ReportOutput {
 
   // form: the window's handlers, whose report on screen goes out and whose
   // error box says a failure; view: the dialogs, clipboard and painter. Both
-  // must outlive this. clock: the time a sheet is dated with.
-  ReportOutput(FormHandlers& form, ReportOutputView& view, Clock clock = os::LocalNow);
+  // must outlive this. clock: the time a sheet is dated with; files: how a
+  // saved report is written (file_access.h).
+  ReportOutput(FormHandlers& form, ReportOutputView& view, Clock clock = os::LocalNow,
+               FileAccess files = PlatformFiles());
 
   // The catalogue file's name the heading shows (DVI.Tex unless a front end
   // opened another).
@@ -164,6 +167,7 @@ class ReportOutput {
   FormHandlers& form_;
   ReportOutputView& view_;
   Clock clock_;
+  FileAccess files_;
   std::string catalogue_;
   std::function<void()> explainer_;
 };

@@ -2,7 +2,8 @@
 # Takes docs/web.png: the browser edition's page in headless Chromium, served
 # from build-web/web by Python's http.server, with a fresh profile (the
 # built-in catalogue) and "Нулевой расчет" not pressed; then docs/web-list.png:
-# the catalogue's list opened by F4, "rnd" typed into its filter (Selenium). Run ./run.sh --web or
+# a stroke stored into slot 6, then the catalogue's list opened by F4 with its
+# actions, "rnd" typed into its filter (Selenium). Run ./run.sh --web or
 # ./test.sh once first to build the page.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -37,6 +38,13 @@ try:
     driver.get(url)
     wait = WebDriverWait(driver, 30)
     wait.until(lambda d: d.execute_script("return !!window.dizPage"))
+    driver.execute_async_script("window.dizPage.ready.then(arguments[0])")
+    # A store into slot 6, so that the dialog's undo names it.
+    for name, text in [("SpinEdit1", "6"), ("ss_LabeledEdit", "170")]:
+        field = driver.find_element("id", name)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(text)
+    driver.find_element("id", "Button2").click()
     driver.switch_to.active_element.send_keys(Keys.F4)
     wait.until(lambda d: d.switch_to.active_element.get_attribute("id") == "ListFilter")
     driver.switch_to.active_element.send_keys("rnd")

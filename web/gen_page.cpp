@@ -6,13 +6,20 @@
 //
 // In index.html.in "@CAPTION@" becomes the window's caption, "@FORM@" the
 // controls in their tab order (ids the controls' names, their captions, the
-// names a screen reader gives them, the spin edits' limits) and
-// "@REPORT_COPY@" the report menu's copy entry, "@LIST_OPEN@", "@LIST_TITLE@",
-// "@LIST_FILTER@" the catalogue list's opening button, title and filter
-// field's name, "@LIST_HEADERS@" its column headers, each a button that sorts
-// by its column (handlers/catalogue_list.h); in style.css.in
-// "/* @FORM_STYLE@ */" becomes the frame's size, the font and each control's
-// place, each label placed by the design's label rule (FormDesign::LabelBox).
+// names a screen reader gives them, the spin edits' limits), "@REPORT_MENU@"
+// the report menu's entries as buttons (handlers/report_menu.h),
+// "@LIST_OPEN@", "@LIST_TITLE@", "@LIST_FILTER@" the catalogue list's opening
+// button, title and filter field's name, "@LIST_HEADERS@" its column headers,
+// each a button that sorts by its column (handlers/catalogue_list.h),
+// "@LIST_ACTIONS@" the catalogue's actions as the dialog's two groups of
+// buttons, "@UNDO@" and "@REDO@" the page's own buttons of the first two, and
+// "@IMPORT_CSV@", "@EXPORT_CSV@" the numbers of the CSV actions
+// (handlers/catalogue_list_presenter.h), "@EXPLANATION_MENU@" the explanation
+// window's menu as buttons; in style.css.in "/* @FORM_STYLE@ */"
+// becomes the frame's size, the font and each control's place, each label
+// placed by the design's label rule (FormDesign::LabelBox), "/* @LIST_STYLE@ */"
+// the list's columns' alignment and "/* @SHEET_STYLE@ */" the printed sheet's
+// layout (kSheetLayout: margins in millimetres, sizes in points).
 // For Button2 it writes
 //   <button id="Button2" class="button">Изменения</button>
 //   #Button2 { left: 656px; top: 256px; width: 75px; height: 25px; white-space: nowrap; }
@@ -21,6 +28,7 @@
 //   label[for="ss_LabeledEdit"] { left: 608px; bottom: 289px; max-width: 196px; }
 // A marker missing from its template stops the build (exit code 1).
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -29,8 +37,10 @@
 #include <vector>
 
 #include "handlers/catalogue_list.h"
+#include "handlers/catalogue_list_presenter.h"
 #include "handlers/form_design.h"
 #include "handlers/report_menu.h"
+#include "handlers/report_output.h"
 #include "handlers/spin_rules.h"
 #include "report/report_sheet.h"
 
@@ -207,6 +217,119 @@ std::string ListHeadersHtml() {
   return html;
 }
 
+// Each column's cells and header standing where ListColumnAlignment puts them.
+//   .list td:nth-child(2), .list th:nth-child(2) button { text-align: left; }
+std::string ListCss() {
+  std::string css;
+  for (int i = 0; i < diz::kListColumns; ++i) {
+    const std::string n = std::to_string(i + 1);
+    css += ".list td:nth-child(" + n + "), .list th:nth-child(" + n + ") button { text-align: " +
+           (diz::ListColumnAlignment(static_cast<diz::ListColumn>(i)) == diz::CellAlignment::kLeft
+                ? "left"
+                : "right") +
+           "; }\n";
+  }
+  return css;
+}
+
+// A key with Ctrl as aria-keyshortcuts writes it: "Control+Z", "Control+Shift+Z".
+std::string KeyShortcut(char key, bool shift) {
+  return std::string("Control+") + (shift ? "Shift+" : "") + key;
+}
+
+// A button of the catalogue's actions (kCatalogueActions): its number, its
+// keys, its text without the slots (the page shows the slots and whether it
+// can be taken as the core says, from the first report on).
+//   <button type="button" id="Undo" data-action="0" aria-keyshortcuts="Control+Z">Отменить
+//   запись</button>
+std::string ActionButtonHtml(diz::CatalogueAction action, std::string_view id) {
+  const diz::CatalogueActionEntry& entry = diz::kCatalogueActions[static_cast<std::size_t>(action)];
+  std::string keys;
+  if (entry.ctrl_key) keys = KeyShortcut(entry.ctrl_key, false);
+  if (entry.shift_ctrl_key)
+    keys += (keys.empty() ? "" : " ") + KeyShortcut(entry.shift_ctrl_key, true);
+  return "<button type=\"button\"" + (id.empty() ? "" : " id=\"" + std::string(id) + "\"") +
+         " data-action=\"" + std::to_string(static_cast<int>(action)) + "\"" +
+         (keys.empty() ? "" : " aria-keyshortcuts=\"" + keys + "\"") + ">" + HtmlText(entry.text) +
+         "</button>";
+}
+
+// The list dialog's actions: a group of buttons for each of its menus
+// (kCatalogueMenuTitles), titled by the menu's title.
+//   <div class="list-menu" role="group" aria-labelledby="ListMenu0"><span
+//   class="list-menu-title" id="ListMenu0">Правка</span><button ...>Отменить запись</button>...
+std::string ListActionsHtml() {
+  std::string html;
+  for (std::size_t m = 0; m < diz::kCatalogueMenuTitles.size(); ++m) {
+    const std::string id = "ListMenu" + std::to_string(m);
+    html += "<div class=\"list-menu\" role=\"group\" aria-labelledby=\"" + id +
+            "\"><span class=\"list-menu-title\" id=\"" + id + "\">" +
+            HtmlText(diz::kCatalogueMenuTitles[m]) + "</span>";
+    for (const diz::CatalogueActionEntry& entry : diz::kCatalogueActions) {
+      if (static_cast<std::size_t>(entry.menu) == m) html += ActionButtonHtml(entry.action, "");
+    }
+    html += "</div>\n";
+  }
+  return html;
+}
+
+// A menu's entries (kReportMenu, kExplanationMenu) as the page's buttons,
+// each carrying its entry's number (in the attribute named by number) and
+// its keys; ids by the entry's action where given.
+//   <button id="SaveReport" data-report="1" aria-keyshortcuts="Control+S">Сохранить отчет…</button>
+template <std::size_t N>
+std::string MenuHtml(const std::array<diz::ReportMenuEntry, N>& menu, std::string_view number,
+                     bool ids) {
+  std::string html;
+  for (std::size_t i = 0; i < N; ++i) {
+    const diz::ReportMenuEntry& entry = menu[i];
+    std::string keys;
+    if (entry.ctrl_key) keys = KeyShortcut(entry.ctrl_key, false);
+    if (entry.function_key) keys = "F" + std::to_string(entry.function_key);
+    const char* id = entry.action == diz::ReportAction::kCopy    ? "CopyReport"
+                     : entry.action == diz::ReportAction::kSave  ? "SaveReport"
+                     : entry.action == diz::ReportAction::kPrint ? "PrintButton"
+                                                                 : "ExplainButton";
+    html += "<button type=\"button\"" + (ids ? " id=\"" + std::string(id) + "\"" : "") + " " +
+            std::string(number) + "=\"" + std::to_string(i) + "\"" +
+            (keys.empty() ? "" : " aria-keyshortcuts=\"" + keys + "\"") + ">" +
+            HtmlText(entry.text) + "</button>\n";
+  }
+  return html;
+}
+
+std::string Pt(int points) {
+  return std::to_string(points) + "pt";
+}
+
+// The printed sheet's layout (kSheetLayout) as the print style of the page's
+// printed section, which page.js fills with the sheet's rows: the margin on
+// every side of the paper, the title bold, the heading, the gap, the body's
+// lines wrapping at their blanks, the footer on the last line above the
+// bottom margin; titles, heading lines and the footer do not wrap.
+std::string SheetCss() {
+  const diz::SheetLayout& l = diz::kSheetLayout;
+  return "/* Generated from the printed sheet's layout (handlers/report_output.h) by gen_page. */\n"
+         "@media print {\n"
+         "  @page { margin: " +
+         std::to_string(l.margin_mm) +
+         "mm; }\n"
+         "  .sheet-title { font-size: " +
+         Pt(l.title_points) +
+         "; font-weight: bold; white-space: pre; }\n"
+         "  .sheet-heading { font-size: " +
+         Pt(l.heading_points) +
+         "; white-space: pre; }\n"
+         "  .sheet-body { font-size: " +
+         Pt(l.body_points) +
+         "; white-space: pre-wrap; overflow-wrap: normal; word-break: normal; }\n"
+         "  .sheet-heading + .sheet-body, .sheet-title + .sheet-body { margin-top: " +
+         Pt(l.gap_points) +
+         "; }\n"
+         "  .sheet-footer { position: fixed; left: 0; bottom: 0; font-size: " +
+         Pt(l.footer_points) + "; white-space: pre; }\n}\n";
+}
+
 std::string Read(const char* path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -243,14 +366,24 @@ int main(int argc, char** argv) {
     std::string page = Read(argv[1]);
     page = Filled(page, "@CAPTION@", HtmlText(kMaindizForm.caption));
     page = Filled(page, "@FORM@", FormHtml());
-    page = Filled(page, "@REPORT_COPY@",
-                  HtmlText(diz::ReportMenuEntryOf(diz::ReportAction::kCopy).text));
+    page = Filled(page, "@REPORT_MENU@", MenuHtml(diz::kReportMenu, "data-report", true));
+    page = Filled(page, "@EXPLANATION_MENU@",
+                  MenuHtml(diz::kExplanationMenu, "data-explanation", false));
     page = Filled(page, "@LIST_OPEN@", HtmlText(diz::kListOpenEntry));
     page = Filled(page, "@LIST_TITLE@", HtmlText(diz::kListTitle));
     page = Filled(page, "@LIST_FILTER@", HtmlText(diz::kListFilterName));
     page = Filled(page, "@LIST_HEADERS@", ListHeadersHtml());
+    page = Filled(page, "@LIST_ACTIONS@", ListActionsHtml());
+    page = Filled(page, "@UNDO@", ActionButtonHtml(diz::CatalogueAction::kUndo, "Undo"));
+    page = Filled(page, "@REDO@", ActionButtonHtml(diz::CatalogueAction::kRedo, "Redo"));
+    page = Filled(page, "@IMPORT_CSV@",
+                  std::to_string(static_cast<int>(diz::CatalogueAction::kImportCsv)));
+    page = Filled(page, "@EXPORT_CSV@",
+                  std::to_string(static_cast<int>(diz::CatalogueAction::kExportCsv)));
     Write(argv[3], page);
-    Write(argv[4], Filled(Read(argv[2]), "/* @FORM_STYLE@ */", FormCss()));
+    std::string style = Filled(Read(argv[2]), "/* @FORM_STYLE@ */", FormCss());
+    style = Filled(style, "/* @LIST_STYLE@ */", ListCss());
+    Write(argv[4], Filled(style, "/* @SHEET_STYLE@ */", SheetCss()));
   } catch (const std::exception& e) {
     std::cerr << "gen_page: " << e.what() << '\n';
     return 1;

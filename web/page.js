@@ -2,16 +2,18 @@
 // (written by the build from the window's design table) to the core in
 // WebAssembly (diz.js), by what the core's design table says of each: the
 // window's handlers, the rules of the spin edits and of the edits, the number
-// texts, the report's ways out, the catalogue's checks and its export are the
-// core's. The page hands the core the texts its controls hold and shows what
-// comes back; it decides nothing about them.
+// texts, the report's way out, the catalogue list and the catalogue's actions,
+// its checks and its export are the core's. The page hands the core each
+// event with the texts its controls hold and applies the outcome the core
+// gives back (web/bind.cpp); it decides nothing about them.
 //
 // The catalogue lives in the browser's IndexedDB (database "dizel", store
 // "files", key "DVI.Tex", the 5,040-byte image). It is read when the page
-// opens (the built-in table when there is none) and written after every store
-// into a slot, since a page has no end of its run; each write first reads what
+// opens (the built-in table when there is none) and written after every
+// change of the run's catalogue (a store into a slot, an undo, a redo, a CSV
+// read), since a page has no end of its run; each write first reads what
 // another tab of the page may have written and keeps it, laying over it only
-// the slots this page stored into, as the desktop's save does. A browser that
+// the slots this page changed, as the desktop's save does. A browser that
 // gives no storage, or refuses a read or a write, is named with its reason in
 // the status line, and the page goes on with its catalogue in memory.
 'use strict';
@@ -241,15 +243,17 @@
   }
 
   // What the storage holds now, merged by the core with the slots this page
-  // stored into, written back in the same transaction.
-  function saveCatalogue(core, db) {
+  // changed, written back in the same transaction; another tab's stores that
+  // came in show in the list (form.apply).
+  function saveCatalogue(core, db, form) {
     return writeStorage(db, (files) => {
       const get = files.get(STORAGE.key);
       get.onsuccess = () => {
-        const merged = core.mergeForSave(get.result instanceof Uint8Array ? get.result : null);
+        const merged = form.apply(
+          core.mergeForSave(get.result instanceof Uint8Array ? get.result : null, form.texts()),
+        );
         if (merged.gaveWay) console.warn(merged.gaveWay);
         files.put(merged.image, STORAGE.key);
-        catalogueChanged(); // another tab's stores may have come in
       };
     });
   }
@@ -378,6 +382,13 @@
       this.changed();
     }
 
+    // Sets the text as the program sets it: no change event.
+    setQuietly(text) {
+      this.input.value = text;
+      this.last = text;
+      this.announce();
+    }
+
     // The text and maximum of the window's creation, without an event.
     reset() {
       this.input.value = this.control.text;
@@ -439,6 +450,15 @@
     $('Closed').hidden = false;
   }
 
+  // A field whose Ctrl+Z is its own text's undo (an edit, a spin edit, the
+  // list's search field); elsewhere (the report, the buttons, the list's
+  // rows) Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z are the catalogue's undo and redo.
+  function isTextField(element) {
+    return (
+      element instanceof HTMLInputElement && (element.type === 'text' || element.type === 'search')
+    );
+  }
+
   // ---- The window
 
   // The core with the browser's decimal mark, and the module's file, which
@@ -450,39 +470,43 @@
     boxCaption = core.errorBoxCaption();
   }
 
-  // The window's controls, as the design table has them, wired to the core's
-  // handlers: each event hands the core the texts the edits and choosers
-  // hold and shows what comes back, and a store is saved into store.db (the
-  // storage, once open). Gives the steps the page takes from outside: the
-  // window's activation, a fresh start of the choosers on a newly opened
-  // catalogue, and the slot chooser's handler (the slot on screen shown again).
+  // The window's controls, as the design table has them, wired to the core:
+  // each event is a call into the core (form.call) with the texts the edits
+  // and choosers hold, whose outcome form.apply shows: the controls' new
+  // texts (a chooser's set without its change event), the choosers' maxima,
+  // the parts the list and the report's way out wire in (form.parts), the
+  // catalogue saved into store.db (the storage, once open) after it changed,
+  // and the error boxes once the handler has ended. Also gives the window's
+  // activation and a fresh start of the choosers on a newly opened catalogue.
   function wireWindow(core, store) {
     const controls = core.design().controls;
     const spinEdits = new Map();
-    const texts = () => {
+    const form = { parts: [] };
+    form.texts = () => {
       const held = {};
       for (const c of controls) if (c.field || c.chooser) held[c.name] = $(c.name).value;
       return held;
     };
-    // What a handler gave: the controls' new texts, the choosers' maxima, the
-    // catalogue saved after a store, the error box once the handler has ended.
-    function show(outcome) {
-      for (const [name, text] of Object.entries(outcome.show)) {
+    form.apply = (outcome) => {
+      for (const [name, text] of Object.entries(outcome.show || {})) {
         const control = $(name);
-        if ('value' in control && !(control instanceof HTMLButtonElement)) control.value = text;
+        if (spinEdits.has(name)) spinEdits.get(name).setQuietly(text);
+        else if ('value' in control && !(control instanceof HTMLButtonElement)) control.value = text;
         else control.textContent = text;
       }
-      for (const [name, maximum] of Object.entries(outcome.maxima)) {
+      for (const [name, maximum] of Object.entries(outcome.maxima || {})) {
         spinEdits.get(name).maximum = maximum;
       }
-      if (outcome.stored) {
-        catalogueChanged();
-        saveCatalogue(core, store.db);
-      }
-      if (outcome.box) showBox(outcome.box.caption, outcome.box.text);
-    }
-    const runEvent = (name) => show(core.runEvent(name, texts()));
+      for (const part of form.parts) part(outcome);
+      if (outcome.stored) saveCatalogue(core, store.db, form);
+      for (const box of outcome.boxes || []) showBox(box.caption, box.text);
+      return outcome;
+    };
+    form.call = (name, ...args) => form.apply(core[name](...args, form.texts()));
+    form.FormActivate = () => form.call('activate');
+    form.resetChoosers = () => spinEdits.forEach((spinEdit) => spinEdit.reset());
 
+    const runEvent = (name) => form.call('runEvent', name);
     for (const c of controls) {
       if (c.kind === 'spin_edit') {
         spinEdits.set(c.name, new SpinEdit(core, c, () => runEvent(c.name)));
@@ -495,16 +519,7 @@
       }
     }
     $('CloseBox').addEventListener('click', closeWindow);
-
-    const slotChooser = controls.find((c) => c.chooser === 'slot');
-    return {
-      FormActivate: () => show(core.activate(texts())),
-      resetChoosers: () => spinEdits.forEach((spinEdit) => spinEdit.reset()),
-      showChosenSlot: () => runEvent(slotChooser.name),
-      // A text typed into the slot chooser: its change handler runs when the
-      // text changes.
-      typeSlot: (text) => spinEdits.get(slotChooser.name).setText(text),
-    };
+    return form;
   }
 
   // The core starts on the catalogue as stored, or on the built-in table when
@@ -550,7 +565,6 @@
       replaceCatalogue(core, db);
       form.resetChoosers();
       form.FormActivate();
-      catalogueChanged();
     });
     $('SaveTex').addEventListener('click', () => download('DVI.Tex', core.catalogueImage()));
     $('SavePas').addEventListener('click', () => download('diz0.PAS', core.sourceTable()));
@@ -596,6 +610,10 @@
     setUpCore(core);
     const store = { db: null };
     const form = wireWindow(core, store);
+    wireReport(core, form);
+    wireExplanation(form);
+    wireActions(core, form);
+    wireList(form);
     const { storage, stored } = await storing;
     store.db = storage.db;
     startOnStoredCatalogue(core, storage, stored);
@@ -603,33 +621,22 @@
     performance.mark('diz-ready');
     page.readyAt = performance.now();
     wireFiles(core, storage.db, form);
-    wireReportAndCsv(core, storage.db, form);
-    wireList(core, form);
     keepForOffline();
   }
 
-  // ---- The report leaves the screen; the catalogue as CSV both ways
+  // ---- The report leaves the screen (the core's report menu)
   //
-  // The report on screen (the last one computed: a handler that ended in the
-  // error box leaves it as it was) is what "Печать" and Ctrl+P print,
-  // "Скачать отчет" downloads and "Копировать отчет" copies, each in the
-  // core's words and bytes: the printed page is a section of its own that the
-  // print style sheet alone shows (the sheet's heading, the 19 lines, its
-  // footer); the download is the 19 lines in UTF-8, each ended by CR LF; the
-  // clipboard gets the lines as text and, where the browser lets the page
-  // write more than text, as an HTML table beside it.
-  //
-  // "Скачать CSV" is the working catalogue as the core writes CSV; "Открыть
-  // CSV…" reads one by diztable --import-csv's rules: its rows stored into
-  // their slots (and saved, merged with other tabs, as a store is), or its
-  // faults listed in the error box and nothing changed. A file larger than
-  // the core reads is refused by its size, unread.
-  //
-  // A failed write of the browser's storage is said in the error box and the
-  // status line; the stores stay in the page's catalogue, marked, and the
-  // next save that succeeds writes them.
-
-  let writeFailed = false;
+  // The report's menu is the buttons that carry its entries' numbers
+  // (data-report), and its Ctrl keys the core's (Ctrl+S, Ctrl+P) wherever the
+  // focus is in the window; the core takes the report on screen (the last one
+  // computed: a handler that ended in the error box leaves it as it was) and
+  // dates it. "Сохранить отчет…" downloads the 19 lines in UTF-8, each ended
+  // by CR LF; "Печать…" fills the printed section with the core's sheet,
+  // which the print style sheet alone shows (its layout generated from the
+  // core's), and opens the browser's print dialog; "Копировать отчет" puts
+  // the lines on the clipboard as text and, where the browser lets the page
+  // write more than text, as an HTML table beside it. The browser's own
+  // print (its menu) prints the same sheet.
 
   // The section that the print style sheet shows alone, made once.
   function printedReport() {
@@ -642,34 +649,25 @@
     return section;
   }
 
-  // The sheet of the report on screen, dated now, in the printed section.
-  function fillPrintedReport(core) {
-    const sheet = core.reportSheet();
+  // The core's sheet in the printed section: each row by its role, the footer.
+  function fillPrintedReport(sheet) {
     const section = printedReport();
     section.replaceChildren();
-    if (!sheet) return;
-    sheet.heading.forEach((line, i) => {
-      const element = document.createElement(i === 0 ? 'h1' : 'p');
-      element.textContent = line;
+    for (const row of sheet.rows) {
+      const element = document.createElement(row.role === 'title' ? 'h1' : 'p');
+      element.className = 'sheet-' + row.role;
+      element.textContent = row.text;
       section.append(element);
-    });
-    const lines = document.createElement('pre');
-    lines.textContent = sheet.lines.join('\n');
+    }
     const footer = document.createElement('p');
+    footer.className = 'sheet-footer';
     footer.textContent = sheet.footer;
-    section.append(lines, footer);
-  }
-
-  function printReport(core) {
-    fillPrintedReport(core);
-    window.print();
+    section.append(footer);
   }
 
   // The report on the clipboard: text and HTML where the browser allows a
   // page to write both, else the text alone. Gives the promise of the write.
-  function copyReport(core) {
-    const copy = core.reportClipboard();
-    if (!copy) return Promise.resolve();
+  function copyReport(copy) {
     const textOnly = () => navigator.clipboard.writeText(copy.text);
     if (typeof ClipboardItem === 'undefined' || !navigator.clipboard.write) return textOnly();
     const item = new ClipboardItem({
@@ -678,6 +676,110 @@
     });
     return navigator.clipboard.write([item]).catch(textOnly);
   }
+
+  function wireReport(core, form) {
+    let browsersPrint = false; // the sheet asked for by the browser's own print
+    let sheetReady = false; // the page's own print under way: its sheet in place
+    form.parts.push((outcome) => {
+      for (const file of outcome.downloads || []) download(file.name, file.bytes);
+      if (outcome.clipboard) page.copied = copyReport(outcome.clipboard);
+      if (outcome.print) {
+        fillPrintedReport(outcome.print);
+        if (browsersPrint) return;
+        sheetReady = true;
+        window.print();
+      }
+    });
+    for (const button of document.querySelectorAll('[data-report]')) {
+      const entry = Number(button.dataset.report);
+      button.addEventListener('click', () => form.call('reportTake', entry));
+    }
+    // Keys with Ctrl (or the command key), and function keys alone, where the
+    // focus is in the window: the core says which are the menu's.
+    document.addEventListener('keydown', (e) => {
+      const ctrl = e.ctrlKey || e.metaKey;
+      if (e.altKey || e.shiftKey || (!ctrl && !/^F\d+$/.test(e.code))) return;
+      if ($('List').open || $('Box').open || $('form').hidden) return;
+      if ($('Explanation').contains(document.activeElement)) return; // its own keys
+      if (form.call('reportKey', e.code, ctrl).taken) e.preventDefault();
+    });
+    window.addEventListener('beforeprint', () => {
+      if (sheetReady) return;
+      browsersPrint = true;
+      try {
+        form.call('reportTake', Number($('PrintButton').dataset.report));
+      } finally {
+        browsersPrint = false;
+      }
+    });
+    window.addEventListener('afterprint', () => {
+      sheetReady = false;
+    });
+  }
+
+  // ---- The explanation's window ("Как рассчитано…", F1): a dialog that is
+  // not modal, beside the calculator, its title and text the core's
+  // explanation of the last computation, which it follows while open. Its
+  // menu's buttons and its Ctrl keys (the core's: Ctrl+S, Ctrl+P) take the
+  // explanation out as the report's take the report; Escape closes it, and
+  // the focus goes back where it was.
+
+  function wireExplanation(form) {
+    const dialog = $('Explanation');
+    const text = $('ExplanationText');
+    let focusBefore = null;
+    form.parts.push((outcome) => {
+      const shown = outcome.explanation;
+      if (!shown) return;
+      if ('title' in shown) {
+        $('ExplanationTitle').textContent = shown.title;
+        text.textContent = shown.text;
+      }
+      if (shown.window === 'shown') {
+        if (!dialog.open) {
+          focusBefore = document.activeElement;
+          dialog.show();
+        }
+        text.focus();
+      } else if (shown.window === 'closed') {
+        const hadFocus = dialog.contains(document.activeElement);
+        dialog.close();
+        if (hadFocus && focusBefore && focusBefore.isConnected) focusBefore.focus();
+      }
+    });
+    for (const button of dialog.querySelectorAll('[data-explanation]')) {
+      const entry = Number(button.dataset.explanation);
+      button.addEventListener('click', () => form.call('explanationTake', entry));
+    }
+    dialog.addEventListener('keydown', (e) => {
+      if (e.key === 'Escape' && !e.ctrlKey && !e.altKey && !e.metaKey && !e.shiftKey) {
+        e.preventDefault();
+        form.call('explanationClose');
+      } else if ((e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey) {
+        if (form.call('explanationKey', e.code).taken) e.preventDefault();
+      }
+    });
+  }
+
+  // ---- The catalogue's actions (the core's): undo and redo of the run's
+  // stores, a slot back to its built-in engine, the catalogue as CSV both
+  // ways. Every button that carries an action's number (data-action: the
+  // list dialog's two groups, the page's undo and redo, "Открыть CSV…" and
+  // "Скачать CSV") takes it; each shows whether it can be taken, and all but
+  // the page's own CSV buttons its text naming the slots it will change.
+  // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z take undo and redo wherever the focus is
+  // not in a text field, in the dialog and on the page. A CSV to read comes
+  // from the file input, its bytes handed to the core (read by diztable
+  // --import-csv's rules: its rows stored as one step and saved as a store
+  // is, or its faults in the error box and nothing changed; a file larger
+  // than the core reads is refused by its size, unread); a CSV written is a
+  // download, in the --decimal-comma form where the separator is ",".
+  //
+  // A failed write of the browser's storage is said in the error box and the
+  // status line; the stores stay in the page's catalogue, marked, and the
+  // next save that succeeds writes them.
+
+  let writeFailed = false;
 
   function storageWriteFailed(reason) {
     const text =
@@ -695,125 +797,130 @@
     status('Каталог сохранен в этом браузере, с записями, которые не удалось сохранить раньше.');
   }
 
-  // Reads a chosen CSV file and hands it to the core; its faults go to the box.
-  async function openCsv(core, db, form, file) {
+  // Reads a chosen CSV file and hands it to the core.
+  async function openCsv(core, form, file) {
     const bytes = file.size > core.maxCsvBytes ? null : new Uint8Array(await file.arrayBuffer());
-    const imported = core.importCsv(bytes, file.name);
-    if (imported.errors) {
-      showBox(boxCaption, imported.errors.join('\n'));
-      return;
-    }
-    catalogueChanged();
-    saveCatalogue(core, db);
-    form.showChosenSlot(); // the slot on screen as it now is
+    form.call('listImportCsv', bytes, file.name);
   }
 
-  function wireReportAndCsv(core, db, form) {
-    $('PrintButton').addEventListener('click', () => printReport(core));
-    document.addEventListener('keydown', (e) => {
-      if ((e.ctrlKey || e.metaKey) && !e.altKey && e.key.toLowerCase() === 'p') {
-        e.preventDefault();
-        printReport(core);
+  function wireActions(core, form) {
+    const buttons = [...document.querySelectorAll('[data-action]')];
+    form.parts.push((outcome) => {
+      for (const button of buttons) {
+        const action = outcome.actions[Number(button.dataset.action)];
+        button.disabled = !action.enabled;
+        if (!('ownText' in button.dataset)) button.textContent = action.text;
       }
+      if (outcome.chooseCsv) $('OpenCsvFile').click();
     });
-    window.addEventListener('beforeprint', () => fillPrintedReport(core));
-    $('SaveReport').addEventListener('click', () => {
-      const text = core.reportText();
-      if (text) download(core.reportFileName('.txt'), text);
+    for (const button of buttons) {
+      button.addEventListener('click', () => form.call('listTake', Number(button.dataset.action)));
+    }
+    document.addEventListener('keydown', (e) => {
+      if (!(e.ctrlKey || e.metaKey) || e.altKey || $('Box').open || $('form').hidden) return;
+      if (isTextField(document.activeElement)) return;
+      if ($('Explanation').contains(document.activeElement)) return; // its menu's keys alone
+      if (form.call('catalogueKey', e.code, e.shiftKey).taken) e.preventDefault();
     });
-    $('CopyReport').addEventListener('click', () => {
-      page.copied = copyReport(core);
-    });
-    $('SaveCsv').addEventListener('click', () => download('DVI.csv', core.catalogueCsv()));
-    $('OpenCsv').addEventListener('click', () => $('OpenCsvFile').click());
     $('OpenCsvFile').addEventListener('change', () => {
       const file = $('OpenCsvFile').files[0];
       $('OpenCsvFile').value = '';
-      if (file) page.csvOpened = openCsv(core, db, form, file);
+      if (file) page.csvOpened = openCsv(core, form, file);
     });
   }
 
-  // ---- The catalogue list: the slots to find an engine in, filtered by the
-  // field and sorted by the column whose header was clicked last (again:
-  // the other way round), the rows, their order and their texts the core's.
-  // F4 and the button "Каталог…" open it; Up, Down, Home, End, Page Up and
-  // Page Down move among the rows (a click takes one), Enter or a double
-  // click picks one: its slot is typed into the slot chooser, whose handler
-  // shows its report, and the list closes; Escape closes it. It follows
-  // every change of the catalogue while it is open (a store, another tab's
-  // stores saved in, a CSV read, a catalogue opened).
+  // ---- The catalogue list: the dialog "Каталог двигателей", the core's
+  // list presenter shown. F4 and the button "Каталог…" open it. Every key of
+  // its search field and of its rows goes to the core first, and the
+  // browser's own handling follows only where the core leaves the key; a
+  // header's click sorts, a row's click selects it, a double click picks it
+  // (the dialog closes and the slot chooser shows that slot's report),
+  // Escape closes. Its rows, their order, marks and selection, the sort and
+  // where the focus goes are the core's; the page shows them (a row's
+  // aria-selected, a header's aria-sort) and tells the core how many rows
+  // its scroll box shows. The core refreshes the list after every change of
+  // the catalogue and every handler; it comes with the outcome of any call.
 
-  const catalogueWatchers = [];
-  function catalogueChanged() {
-    for (const watcher of catalogueWatchers) watcher();
-  }
-
-  function wireList(core, form) {
+  function wireList(form) {
     const dialog = $('List');
     const filter = $('ListFilter');
     const body = $('ListRows');
+    const scroll = $('ListScroll');
     const headers = [...$('ListTable').querySelectorAll('thead th')];
-    const sort = { column: 0, ascending: true };
-    let current = 0; // the slot of the row last moved to, 0 for none
+    let selected = -1;
 
-    const rows = () => [...body.rows];
-    function focusRow(row) {
-      if (!row) return;
-      for (const other of body.rows) other.tabIndex = other === row ? 0 : -1;
-      current = Number(row.dataset.slot);
-      row.focus();
+    // How many whole rows the scroll box shows under its headers.
+    function rowsPerPage() {
+      const row = body.rows[0];
+      if (!row || !row.offsetHeight) return 1;
+      const room = scroll.clientHeight - $('ListTable').tHead.offsetHeight;
+      return Math.max(1, Math.floor(room / row.offsetHeight));
     }
 
-    function render() {
-      const hadFocus = body.contains(document.activeElement);
-      const shown = core.catalogueList(filter.value, sort.column, sort.ascending);
+    function showRows(rows) {
       body.replaceChildren(
-        ...shown.map((r) => {
+        ...rows.map((r) => {
           const tr = document.createElement('tr');
           tr.dataset.slot = String(r.slot);
-          tr.dataset.pick = r.pick;
           tr.tabIndex = -1;
-          r.cells.forEach((text, i) => {
+          r.cells.forEach((text) => {
             const td = document.createElement('td');
             td.textContent = text;
-            if (i === 0 && r.mark) {
-              const mark = document.createElement('span');
-              mark.className = 'stored-mark';
-              mark.textContent = r.mark;
-              td.append(mark);
-            }
             tr.append(td);
           });
           return tr;
         }),
       );
-      // The row last moved to keeps the Tab stop while it is shown; else the first.
-      const kept = rows().find((tr) => Number(tr.dataset.slot) === current) || body.rows[0];
-      if (kept) kept.tabIndex = 0;
-      if (hadFocus) (kept || filter).focus();
+    }
+
+    // The selected row: marked, the one Tab reaches, scrolled into view.
+    function showSelection() {
+      for (const tr of body.rows) {
+        const on = tr.sectionRowIndex === selected;
+        tr.tabIndex = on ? 0 : -1;
+        tr.setAttribute('aria-selected', String(on));
+      }
+      const row = body.rows[selected];
+      if (row && dialog.open) row.scrollIntoView({ block: 'nearest' });
+    }
+
+    function showSort(sort) {
       headers.forEach((th, i) => {
         if (i !== sort.column) th.removeAttribute('aria-sort');
         else th.setAttribute('aria-sort', sort.ascending ? 'ascending' : 'descending');
       });
     }
 
-    function open() {
-      if (dialog.open || $('Box').open || $('form').hidden) return; // the window closed: no list
-      render();
-      dialog.showModal();
-      filter.focus();
-      filter.select();
-    }
-
-    function pick(row) {
-      if (!row || !dialog.open) return;
-      dialog.close();
-      form.typeSlot(row.dataset.pick);
-    }
-
-    catalogueWatchers.push(() => {
-      if (dialog.open) render();
+    form.parts.push((outcome) => {
+      const list = outcome.list;
+      if (!list) return;
+      const hadFocus = body.contains(document.activeElement);
+      if (list.window === 'shown') {
+        filter.value = list.filter;
+        if (!dialog.open) dialog.showModal();
+      }
+      if (list.rows) showRows(list.rows);
+      if (list.sort) showSort(list.sort);
+      if ('selected' in list) selected = list.selected;
+      if (list.rows || 'selected' in list) showSelection();
+      if (list.window === 'closed') {
+        dialog.close(); // the focus goes back where it was before the dialog
+        return;
+      }
+      if (list.focus === 'filter') {
+        filter.focus();
+        if (list.window === 'shown') filter.select();
+      } else if (list.focus === 'rows' || (hadFocus && (list.rows || 'selected' in list))) {
+        // onto the selected row; while the focus is on the rows it follows the selection
+        (body.rows[selected] || filter).focus();
+      }
     });
+
+    const open = () => {
+      // Not over an error box (it is closed first), nor once the window is closed.
+      if ($('Box').open || $('form').hidden) return;
+      form.call('listOpen');
+    };
     $('OpenList').addEventListener('click', open);
     document.addEventListener('keydown', (e) => {
       if (e.key === 'F4' && !e.ctrlKey && !e.altKey && !e.metaKey && !e.shiftKey) {
@@ -821,52 +928,35 @@
         open();
       }
     });
-    filter.addEventListener('input', () => {
-      current = 0;
-      render();
+    // The dialog's own close request (Escape where no key of the list's took it).
+    dialog.addEventListener('cancel', (e) => {
+      e.preventDefault();
+      form.call('listClose');
     });
-    filter.addEventListener('keydown', (e) => {
-      if (e.key === 'Escape') {
-        e.preventDefault(); // Escape closes the list, as from a row, whatever the field holds
-        dialog.close();
-      } else if (e.key === 'ArrowDown' && body.rows.length) {
-        e.preventDefault();
-        focusRow(rows().find((tr) => tr.tabIndex === 0));
-      }
-    });
+    filter.addEventListener('input', () => form.call('listFilter', filter.value));
+    const key = (where) => (e) => {
+      if (e.ctrlKey || e.altKey || e.metaKey || e.isComposing) return;
+      if (form.call('listKey', where, e.key, rowsPerPage()).taken) e.preventDefault();
+    };
+    filter.addEventListener('keydown', key('filter'));
+    body.addEventListener('keydown', key('rows'));
+    // A header clicked with the mouse leaves the focus where it was (on the
+    // rows, in the field), as a list's header does; Tab reaches it too.
     headers.forEach((th, column) => {
-      th.querySelector('button').addEventListener('click', () => {
-        sort.ascending = sort.column === column ? !sort.ascending : true;
-        sort.column = column;
-        render();
-      });
+      const button = th.querySelector('button');
+      button.addEventListener('mousedown', (e) => e.preventDefault());
+      button.addEventListener('click', () => form.call('listSort', column));
     });
-    // A click takes a row, a double click picks it: the list closes only
+    // A click selects a row, a double click picks it: the dialog closes only
     // after both clicks, neither of which falls on the window beneath.
-    body.addEventListener('click', (e) => focusRow(e.target.closest('tr')));
-    body.addEventListener('dblclick', (e) => pick(e.target.closest('tr')));
-    body.addEventListener('keydown', (e) => {
-      const row = e.target.closest('tr');
-      if (!row) return;
-      const all = rows();
-      const at = all.indexOf(row);
-      const step = Math.max(1, Math.floor($('ListScroll').clientHeight / row.offsetHeight) - 1);
-      const to = {
-        ArrowDown: at + 1,
-        ArrowUp: at - 1,
-        Home: 0,
-        End: all.length - 1,
-        PageDown: at + step,
-        PageUp: at - step,
-      }[e.key];
-      if (e.key === 'Enter') {
-        e.preventDefault();
-        pick(row);
-      } else if (to !== undefined) {
-        e.preventDefault();
-        if (e.key === 'ArrowUp' && at === 0) filter.focus();
-        else focusRow(all[Math.min(Math.max(to, 0), all.length - 1)]);
-      }
+    const rowOf = (e) => e.target.closest('#ListRows tr');
+    body.addEventListener('click', (e) => {
+      const row = rowOf(e);
+      if (row) form.call('listSelect', row.sectionRowIndex);
+    });
+    body.addEventListener('dblclick', (e) => {
+      const row = rowOf(e);
+      if (row) form.call('listPick', row.sectionRowIndex);
     });
   }
 

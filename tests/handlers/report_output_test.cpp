@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "handlers/explanation_presenter.h"
@@ -184,6 +187,28 @@ TEST(Clock, LocalNowIsTodayInTheUsersTimeZone) {
     if (std::string(text) == mine) return;
   }
   ADD_FAILURE() << "os::LocalNow() is not the local time";
+}
+
+// A saved report is written through the files the presenter was given;
+// without files (the page's NoFiles) every call throws.
+TEST_F(WayOut, ASaveWritesThroughTheFilesItIsGiven) {
+  static std::vector<std::pair<std::string, std::string>> written;
+  const FileAccess recording = {
+      [](const std::string& path, std::string_view bytes) { written.emplace_back(path, bytes); },
+      [](const std::string&) { return std::string(); }};
+  ReportOutput through(
+      form, view,
+      [] {
+        return LocalTime{2026, 12, 15, 15, 24};
+      },
+      recording);
+  form.Run(Handler::kFormActivate);
+  view.answers = {"r.txt"};
+  through.Take(ReportAction::kSave);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0], std::make_pair(std::string("r.txt"), ReportText(form.shown()->lines)));
+  EXPECT_THROW(NoFiles().write("r.txt", "x"), std::logic_error);
+  EXPECT_THROW(NoFiles().read_csv("a.csv"), std::logic_error);
 }
 
 }  // namespace

@@ -11,10 +11,11 @@ front ends left after the same cases.
 
 Each front end's driver leaves one folder per case (its name) holding the
 files named in cases.txt, and the files its steps made (each file a dialog
-was answered with, printed.txt); compare() finds every file of the
-reference's folder byte for byte the same in the other's, the time of day a
-page was dated with aside, and the clipboard's HTML a table of the report's
-lines (html.parser), the same paragraphs and cells as the reference's (a
+was answered with, printed.txt, copied.txt and copied.html); compare()
+finds every file of the reference's folder byte for byte the same in the
+other's, the time of day a page was dated with aside, and the clipboard's
+HTML (clipboard.html, copied.html) the same paragraphs, preformatted texts
+and table cells as the reference's (html.parser; a
 browser writes the HTML it is given again in its own markup: a whole
 document, the table's rows in a tbody). The date itself must be the day the
 file was written, by the clock the test reads (its modification time).
@@ -105,7 +106,7 @@ class _Table(html.parser.HTMLParser):
             self.rows.append([])
 
     def handle_endtag(self, tag):
-        if tag == "p":
+        if tag in ("p", "pre"):
             self.paragraphs.append(self._text)
         elif tag == "td":
             self.rows[-1].append(self._text)

@@ -6,13 +6,17 @@ headless Chromium.
 
 axe-core (tests/web/node_modules, installed from package-lock.json by npm ci
 when missing), injected into the served page, audits it on the first page,
-with the error box open and after a catalogue is opened; its violations are
-printed and none may be of impact "serious" or "critical"; so too with the
-catalogue list open. The list's dialog, filter field and table named by the
+with the error box open, after a catalogue is opened and with the page's
+undo enabled; its violations are printed and none may be of impact "serious"
+or "critical"; so too with the catalogue list open, its action buttons
+among them, before and after an undo taken from it, and with the
+explanation's window open. The list's dialog, filter field and table named by the
 core's texts, its headers' sort said. A keyboard-only
 walk takes the operator's usual road: choose a slot with the arrow keys,
 type a stroke, store it with "Изменения", change the group, and the error box
-closed by Enter and by Escape with the focus given back.
+closed by Enter and by Escape with the focus given back. The catalogue
+list's dialog with its actions, their groups named by the list window's
+menus and their keys said.
 """
 
 import os
@@ -80,18 +84,36 @@ class Accessible(driving_page.PageDriver):
         self.el("OpenFile").send_keys(os.path.join(work, "DVI.Tex"))
         WebDriverWait(self.driver, 5).until(lambda d: self.line(7) == "Ход поршня(см) 171")
         self.assertEqual(self.audit("catalogue opened"), [])
-        # The catalogue list open, filtered, sorted the other way, a row focused.
+        # A store, so that the page's and the dialog's undo are enabled; the
+        # catalogue list open, filtered, sorted the other way, a row focused.
+        self.take([("type", "ss_LabeledEdit", "172"), ("click", "Button2")])
+        self.assertTrue(self.el("Undo").is_enabled())
+        self.assertEqual(self.audit("undo enabled"), [])
         self.open_list()
         self.type("ListFilter", "k")
         for _ in range(2):
-            self.driver.find_element(By.CSS_SELECTOR,
-                                     '#ListTable th button[data-column="2"]').click()
+            self.list_header("Обороты в мин").click()
         self.focus("ListFilter")
         self.press(Keys.ARROW_DOWN, times=2)
         self.assertIsNotNone(self.focused_row())
         self.assertEqual(self.audit("catalogue list open"), [])
+        # An undo from the dialog: its redo enabled, its undo disabled.
+        self.menu("List", "Отменить запись в слот 1")
+        self.assertIn(["Вернуть запись в слот 1", True], self.list_actions())
+        self.assertEqual(self.audit("catalogue list after an undo"), [])
         self.press(Keys.ESCAPE)
         self.assertFalse(self.list_open())
+        # The explanation's window, named by its title, its text focused.
+        self.press(Keys.F1)
+        named = self.driver.execute_script("""
+            const d = document.getElementById('Explanation');
+            const title = document.getElementById(d.getAttribute('aria-labelledby'));
+            return [d.open, title.textContent, document.activeElement.id,
+                    document.activeElement.getAttribute('aria-labelledby')];""")
+        self.assertEqual(named, [True, "Как рассчитано: двигатель № 1 в каталоге, "
+                                       "группа нагрузки 1", "ExplanationText", "ExplanationTitle"])
+        self.assertEqual(self.audit("explanation open"), [])
+        self.press(Keys.ESCAPE)
 
     def test_controls_have_names_and_roles(self):
         self.open_page()
@@ -103,7 +125,8 @@ class Accessible(driving_page.PageDriver):
                       e.getAttribute('aria-valuemax')];
             }).concat([[document.getElementById('Memo1').getAttribute('aria-label')],
                        [document.getElementById('Box').getAttribute('role')],
-                       [document.querySelectorAll('[tabindex]:not([tabindex^="-"])').length]]);""")
+                       [document.querySelectorAll(
+                         '[tabindex]:not([tabindex^="-"]):not([tabindex="0"])').length]]);""")
         self.assertEqual(described, [
             ["spinbutton", "Номер двигателя в каталоге", "1", "1", "90"],
             ["spinbutton", "Группа нагрузки", "1", "1", "6"],
@@ -112,7 +135,8 @@ class Accessible(driving_page.PageDriver):
     def test_the_catalogue_list_is_named_and_says_its_sort(self):
         """The dialog and its table named by the list's title, the filter
         field by its label, each column header a button inside a column
-        header cell; the sorted one's aria-sort; the opening button's key."""
+        header cell; the sorted one's aria-sort, descending after a second
+        click; the selected row's aria-selected; the opening button's key."""
         self.open_page()
         self.open_list()
         named = self.driver.execute_script("""
@@ -134,6 +158,44 @@ class Accessible(driving_page.PageDriver):
             "Найти по названию или номеру",
             [["col", "BUTTON", h, "ascending" if i == 0 else None] for i, h in enumerate(headers)],
             "F4", "Каталог…"])
+        for _ in range(2):
+            self.list_header("Диаметр (см)").click()
+        self.assertEqual(self.list_sort(), [None] * 4 + ["descending"] + [None] * 3)
+        self.press(Keys.ARROW_DOWN)
+        self.assertEqual(self.driver.execute_script("""
+            return [...document.querySelectorAll('#ListRows tr')].map((tr) =>
+              tr.getAttribute('aria-selected')).filter((s) => s === 'true').length"""), 1)
+        self.assertEqual(self.driver.execute_script(
+            "return document.activeElement.getAttribute('aria-selected')"), "true")
+
+    def test_the_catalogue_actions_are_named_with_their_keys(self):
+        """The dialog's two groups of actions named by the list window's menus'
+        titles, each button's keys said; the page's undo and redo beside its
+        own buttons with the same keys, disabled while there is nothing to
+        take back; the report's buttons with theirs."""
+        self.open_page()
+        self.open_list()
+        groups = self.driver.execute_script("""
+            return [...document.querySelectorAll('#List [role=group]')].map((g) =>
+              [document.getElementById(g.getAttribute('aria-labelledby')).textContent,
+               [...g.querySelectorAll('button')].map((b) =>
+                 [b.textContent, b.getAttribute('aria-keyshortcuts'), b.disabled])]);""")
+        self.assertEqual(groups, [
+            ["Правка", [["Отменить запись", "Control+Z", True],
+                        ["Вернуть запись", "Control+Y Control+Shift+Z", True],
+                        ["Исходные данные слота 1", None, False]]],
+            ["Файл", [["Импорт CSV…", None, False], ["Экспорт CSV…", None, False]]]])
+        self.press(Keys.ESCAPE)
+        buttons = self.driver.execute_script("""
+            return ['Undo', 'Redo', 'CopyReport', 'SaveReport', 'PrintButton'].map((id) => {
+              const b = document.getElementById(id);
+              return [b.textContent, b.getAttribute('aria-keyshortcuts'), b.disabled];
+            });""")
+        self.assertEqual(buttons, [
+            ["Отменить запись", "Control+Z", True],
+            ["Вернуть запись", "Control+Y Control+Shift+Z", True],
+            ["Копировать отчет", None, False], ["Сохранить отчет…", "Control+S", False],
+            ["Печать…", "Control+P", False]])
 
     def test_keyboard_only_walk(self):
         self.open_page()

@@ -31,6 +31,7 @@ import threading
 import time
 import unittest
 
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -69,8 +70,12 @@ FIRST_REPORT = [
 
 RECORD = struct.Struct("<B10s5x4d2B6x")  # the 56-byte catalogue record
 
-EDITS = ["nn_LabeledEdit", "kvt_LabeledEdit", "dd_LabeledEdit", "ss_LabeledEdit",
-         "mat_LabeledEdit", "pol_LabeledEdit", "nazv_LabeledEdit"]
+# The keys cases.txt's "press" names, as Selenium sends them; a letter with
+# Ctrl and Shift before it ("Ctrl+Shift+Z") as itself.
+KEYS = {"F4": Keys.F4, "F1": Keys.F1, "Enter": Keys.ENTER, "Escape": Keys.ESCAPE,
+        "Up": Keys.ARROW_UP, "Down": Keys.ARROW_DOWN, "PageUp": Keys.PAGE_UP,
+        "PageDown": Keys.PAGE_DOWN, "Home": Keys.HOME, "End": Keys.END}
+MODIFIERS = {"Ctrl": Keys.CONTROL, "Shift": Keys.SHIFT}
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -102,6 +107,11 @@ def form_design():
 
 
 _window_replays_cases = None
+
+
+def edits():
+    """The names of the window's edits (its labelled edits), from the design table."""
+    return [c["name"] for c in form_design()["controls"] if c["kind"] == "labeled_edit"]
 
 
 def replay_on_desktop(table, out):
@@ -185,9 +195,6 @@ class DrivingPage:
     def line(self, n):
         return self.lines()[n - 1]
 
-    def edit_texts(self):
-        return [self.el(e).get_property("value") for e in EDITS]
-
     def shown_text(self, control):
         """What a control shows: an edit's or chooser's text, a static text's caption."""
         return self.driver.execute_script(
@@ -231,8 +238,10 @@ class DrivingPage:
         WebDriverWait(self.driver, 5).until(lambda d: self.box() is None)
 
     def take_step(self, step):
-        """Takes one of the operator's steps (cases.Step: type, paste, click,
-        up, down); gives the texts of the boxes it opened, each closed with OK."""
+        """Takes one of the operator's steps (cases.Step, cases.txt's verbs
+        but answer, write and expect: type, paste, click, doubleclick, up,
+        down, press, menu); gives the texts of the boxes it opened, each
+        closed with OK."""
         if step.verb == "type":
             self.type(step.control, step.text)
         elif step.verb == "paste":
@@ -241,11 +250,42 @@ class DrivingPage:
             self.focus(step.control)
             self.el(step.control).send_keys(Keys.ARROW_UP if step.verb == "up"
                                             else Keys.ARROW_DOWN)
+        elif step.verb == "click" and step.control == "ListHeader":
+            self.list_header(step.text).click()
+        elif step.verb == "click" and step.control == "ListRow":
+            self.list_row(int(step.text)).click()
+        elif step.verb == "click" and step.control == "Explanation":
+            self.click("ExplanationText")
+        elif step.verb == "doubleclick" and step.control == "ListRow":
+            ActionChains(self.driver).double_click(self.list_row(int(step.text))).perform()
         elif step.verb == "click":
             self.click(step.control)
+        elif step.verb == "press":
+            self.press(step.control)
+        elif step.verb == "menu":
+            self.menu(step.control, step.text)
         else:
             raise ValueError("not a step the page takes: %r" % (step,))
         return self.boxes_shown()
+
+    def press(self, keys):
+        """Presses keys ("F4", "Ctrl+Shift+Z") where the focus is."""
+        *modifiers, key = keys.split("+")
+        self.driver.switch_to.active_element.send_keys(
+            *[MODIFIERS[m] for m in modifiers], KEYS.get(key, key.lower()))
+
+    def menu(self, control, text):
+        """Chooses the entry of that text with the mouse: the report's menu
+        (Memo1), the buttons that carry its entries; the list dialog's
+        actions (List) and the explanation's menu (Explanation), among their
+        buttons. The entry must be enabled."""
+        buttons = {"Memo1": "[data-report]", "List": "#List [data-action]",
+                   "Explanation": "#Explanation [data-explanation]"}[control]
+        found = [b for b in self.driver.find_elements(By.CSS_SELECTOR, buttons)
+                 if b.get_attribute("textContent") == text]
+        self.assertEqual(len(found), 1, "no entry %r in %s" % (text, control))
+        self.assertTrue(found[0].is_enabled(), "%r is disabled" % text)
+        found[0].click()
 
     def boxes_shown(self):
         """The texts of the boxes open now, one after the other, each closed
@@ -292,6 +332,25 @@ class DrivingPage:
     def list_row(self, slot):
         return self.driver.find_element(By.CSS_SELECTOR, '#ListRows tr[data-slot="%d"]' % slot)
 
+    def list_header(self, text):
+        """The sorting button of the list's column header of that text."""
+        found = [b for b in self.driver.find_elements(By.CSS_SELECTOR, "#ListTable th button")
+                 if b.get_attribute("textContent") == text]
+        self.assertEqual(len(found), 1, "no header %r" % text)
+        return found[0]
+
+    def selected_row(self):
+        """The slot of the list's selected row (aria-selected), or None."""
+        return self.driver.execute_script("""
+            const row = document.querySelector('#ListRows tr[aria-selected="true"]');
+            return row ? Number(row.dataset.slot) : null;""")
+
+    def list_actions(self):
+        """The list dialog's action buttons: [text, enabled]."""
+        return self.driver.execute_script("""
+            return [...document.querySelectorAll('#List [data-action]')].map((b) =>
+              [b.textContent, !b.disabled]);""")
+
     def focused_row(self):
         """The slot of the list's row that has the focus, or None."""
         return self.driver.execute_script("""
@@ -304,19 +363,36 @@ class DrivingPage:
             "return [...document.querySelectorAll('#ListTable thead th')]"
             ".map((th) => th.getAttribute('aria-sort'))")
 
+    def in_another_tab(self, work):
+        """work() done in another tab of the page (opened now on the storage
+        this one has), which is closed once its saves are done; the driver
+        is back on this tab after."""
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        self.open_page(keep_storage=True)
+        work()
+        self.saved()
+        self.driver.close()
+        self.driver.switch_to.window(first)
+
+    def downloaded(self, name, start):
+        """The bytes of the file of that name that start() makes the browser
+        download."""
+        path = os.path.join(self.downloads, name)
+        if os.path.exists(path):
+            os.remove(path)
+        start()
+        WebDriverWait(self.driver, 10).until(
+            lambda d: os.path.exists(path) and not os.path.exists(path + ".crdownload"))
+        time.sleep(0.1)
+        return read(path)
+
     def saved(self):
         self.driver.execute_async_script(
             "const done = arguments[0]; window.dizPage.saves.then(() => done());")
 
     def download(self, button, name):
-        path = os.path.join(self.downloads, name)
-        if os.path.exists(path):
-            os.remove(path)
-        self.click(button)
-        WebDriverWait(self.driver, 10).until(
-            lambda d: os.path.exists(path) and not os.path.exists(path + ".crdownload"))
-        time.sleep(0.1)
-        return read(path)
+        return self.downloaded(name, lambda: self.click(button))
 
 
 class PageDriver(DrivingPage, unittest.TestCase):

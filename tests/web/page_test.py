@@ -9,8 +9,8 @@ The page built from the window's design table (places, captions, names for
 screen readers, limits, tab order) as the desktop build prints that table;
 the spin edits' mouse buttons, beep and the value a screen reader hears; the
 catalogue kept in the browser, across tabs and when the storage fails; an
-opened catalogue whose reports equal the desktop's diztable; the close
-button. Every test starts from an empty browser storage.
+opened catalogue whose reports equal the desktop's diztable; Ctrl+Z in a
+text field its own, elsewhere the catalogue's; the close button. Every test starts from an empty browser storage.
 """
 
 import os
@@ -131,14 +131,10 @@ class Page(driving_page.PageDriver):
 
     def test_stores_persist_and_tabs_keep_each_others_slots(self):
         self.open_page()
-        first = self.driver.current_window_handle
-        self.driver.switch_to.new_window("tab")
-        self.open_page(keep_storage=True)  # opened before either stores
-        self.take([("type", "SpinEdit1", "5"), ("type", "ss_LabeledEdit", "190"),
-                   ("click", "Button2", "")])
-        self.saved()
-        self.driver.close()
-        self.driver.switch_to.window(first)
+        # The other tab opened before either stores.
+        self.in_another_tab(lambda: self.take([("type", "SpinEdit1", "5"),
+                                               ("type", "ss_LabeledEdit", "190"),
+                                               ("click", "Button2", "")]))
         self.take([("type", "SpinEdit1", "3"), ("type", "ss_LabeledEdit", "170"),
                    ("click", "Button2", "")])
         self.saved()
@@ -146,6 +142,31 @@ class Page(driving_page.PageDriver):
         for slot, stroke in [("3", "170"), ("5", "190")]:
             self.type("SpinEdit1", slot)
             self.assertEqual(self.line(7), "Ход поршня(см) " + stroke)
+
+    def test_an_undo_is_saved_as_a_store_is(self):
+        """An undo after the store was saved sets the slot back in the
+        browser's storage too, over what another tab saved meanwhile in
+        other slots; a redo stores it again."""
+        self.open_page()
+        self.take([("type", "ss_LabeledEdit", "170"), ("click", "Button2")])
+        self.saved()
+        self.in_another_tab(lambda: self.take([("type", "SpinEdit1", "5"),
+                                               ("type", "ss_LabeledEdit", "190"),
+                                               ("click", "Button2")]))
+
+        def stored_strokes(stroke):
+            # What the storage holds, as a page opened now reads it.
+            self.assertEqual(self.line(7), "Ход поршня(см) " + stroke)
+            self.type("SpinEdit1", "5")
+            self.assertEqual(self.line(7), "Ход поршня(см) 190")
+
+        for key, stroke in [("Ctrl+Z", "180"), ("Ctrl+Y", "170")]:
+            with self.subTest(key=key):
+                self.focus("Memo1")
+                self.press(key)
+                self.assertEqual(self.line(7), "Ход поршня(см) " + stroke)
+                self.saved()
+                self.in_another_tab(lambda: stored_strokes(stroke))
 
     def test_decimal_mark_kept_by_language_and_asked_again(self):
         key = "dizel.decimalMark.en-US"
@@ -246,6 +267,42 @@ class Page(driving_page.PageDriver):
             self.assertEqual(self.lines(), expected.stdout.decode().splitlines(),
                              "slot %d, group %d" % (slot, group))
         self.assertIsNone(self.box())
+
+    def test_ctrl_z_in_a_text_field_is_its_own_undo(self):
+        """Ctrl+Z in each edit of the design and in the list's search field
+        undoes that field's typing, the browser's own undo, and leaves the
+        catalogue's store; on the report and on a button Ctrl+Z and Ctrl+Y
+        are the catalogue's undo and redo, the page's buttons saying so."""
+        self.open_page()
+        self.take([("type", "ss_LabeledEdit", "170"), ("click", "Button2")])
+        self.assertEqual(self.el("Undo").text, "Отменить запись в слот 1")
+        for edit in driving_page.edits():
+            with self.subTest(edit=edit):
+                before = self.el(edit).get_property("value")
+                self.focus(edit)
+                self.el(edit).send_keys(Keys.END, "9")
+                self.assertEqual(self.el(edit).get_property("value"), before + "9")
+                self.press("Ctrl+Z")
+                self.assertEqual(self.el(edit).get_property("value"), before)
+                self.assertEqual(self.el("Undo").text, "Отменить запись в слот 1")
+        self.open_list()
+        self.driver.switch_to.active_element.send_keys("k")
+        self.assertLess(len(self.list_rows()), 90)
+        self.press("Ctrl+Z")
+        self.assertEqual(self.el("ListFilter").get_property("value"), "")
+        self.assertEqual(len(self.list_rows()), 90)
+        self.assertIn(["Отменить запись в слот 1", True], self.list_actions())
+        self.press("Escape")
+        self.assertEqual(self.line(7), "Ход поршня(см) 170")
+        self.focus("Memo1")
+        self.press("Ctrl+Z")
+        self.assertEqual(self.line(7), "Ход поршня(см) 180")
+        self.assertFalse(self.el("Undo").is_enabled())
+        self.assertEqual(self.el("Redo").text, "Вернуть запись в слот 1")
+        self.focus("Button1")
+        self.press("Ctrl+Y")
+        self.assertEqual(self.line(7), "Ход поршня(см) 170")
+        self.assertFalse(self.el("Redo").is_enabled())
 
     def test_close_ends_the_window(self):
         self.open_page()

@@ -7,7 +7,8 @@ The same arguments and helpers as page_test.py: the printed report (DevTools'
 Page.printToPDF read back by pdftotext: the core's heading, the lines, its
 footer) and the text download against the memo, also after an error box and
 with a chooser not yet corrected; the copy without HTML where the browser
-allows only text; the CSV download against the native diztable
+allows only text; the explanation's window against diztable --explain,
+following a handler, its download and copy; the CSV download against the native diztable
 --catalogue-csv; an opened CSV against diztable --import-csv, its stores and
 its error messages; a failing write of the browser's storage.
 """
@@ -127,15 +128,6 @@ class ReportIo(driving_page.PageDriver):
                 self.assertEqual(self.download("SaveReport", "Отчет.txt"),
                                  "".join(line + "\r\n" for line in report).encode())
 
-    def test_ctrl_p_and_the_print_button_print(self):
-        self.open_page()
-        self.driver.execute_script(
-            "window.dizPrints = 0; window.print = () => { window.dizPrints += 1; };")
-        self.el("Memo1").send_keys(Keys.CONTROL, "p")
-        self.click("PrintButton")
-        self.el("nn_LabeledEdit").send_keys(Keys.CONTROL, "P")
-        self.assertEqual(self.driver.execute_script("return window.dizPrints"), 3)
-
     def test_the_slot_printed_is_the_slot_computed(self):
         # Typed beyond the last slot, the chooser shows 95 until it is left,
         # and computes slot 90; Ctrl+P from within it prints slot 90.
@@ -167,6 +159,48 @@ class ReportIo(driving_page.PageDriver):
               (e) => done([[], String(e)]));""")
         self.assertEqual(types, ["text/plain"])
         self.assertEqual(text, "".join(line + "\r\n" for line in self.lines()))
+
+    # ---- the explanation's window
+
+    def explanation(self):
+        """The explanation's window: [open, title, its text's lines]."""
+        return self.driver.execute_script("""
+            const d = document.getElementById('Explanation');
+            return [d.open, document.getElementById('ExplanationTitle').textContent,
+                    document.getElementById('ExplanationText').textContent.split('\\n')
+                      .slice(0, -1)];""")
+
+    def test_f1_opens_the_explanation_which_follows_and_goes_out(self):
+        """F1 opens the explanation of the last computation beside the
+        calculator, as diztable --explain gives it, the focus in its text; it
+        follows a handler's run while open; its Ctrl+S downloads it and its
+        menu's "Копировать все" copies it (the report's keys stay the
+        report's outside it); Escape closes it and the focus goes back."""
+        self.open_page()
+        self.take([("type", "SpinEdit1", "6"), ("click", "Button1")])
+        self.press("F1")
+        explained = diztable(["--explain", "--slot", "6", "--group", "1"],
+                             cwd=tempfile.mkdtemp(prefix="diz-explain-")).stdout.decode()
+        explained = explained.split("\n")[:-1]
+        self.assertEqual(self.explanation(), [True, explained[0], explained[1:]])
+        self.assertEqual(self.driver.execute_script(
+            "return document.activeElement.id"), "ExplanationText")
+        # A handler's run while it is open: slot 7's explanation.
+        self.type("SpinEdit1", "7")
+        self.assertIn("двигатель № 7", self.explanation()[1])
+        lines = self.explanation()[2]
+        self.click("ExplanationText")
+        self.assertEqual(self.downloaded("Как рассчитано.txt", lambda: self.press("Ctrl+S")),
+                         "".join(line + "\r\n" for line in lines).encode())
+        self.menu("Explanation", "Копировать все")
+        copied = self.driver.execute_async_script("""
+            const done = arguments[0];
+            window.dizPage.copied.then(() => navigator.clipboard.readText()).then(done);""")
+        self.assertEqual(copied, "".join(line + "\r\n" for line in lines))
+        self.press("Escape")
+        self.assertFalse(self.explanation()[0])
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"),
+                         "Button1")
 
     # ---- the catalogue as CSV
 
