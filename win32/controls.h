@@ -3,15 +3,19 @@
 // each control's id is kFirstControlId plus its row in the design table
 // (handlers/form_design.h); the up-down halves of the two choosers and the
 // report menu's commands follow, then the command that opens the catalogue
-// list (Ctrl+F, F4) and the list window's own controls.
+// list (Ctrl+F, F4, "Каталог…"), the list window's own controls and the
+// catalogue's actions in its menus.
 //
 //   ControlId("Memo1") == 101      ControlId("grup_SE") == 113
 //   UpDownId(Chooser::kSlot) == 201
 //   ReportCommandId(ReportAction::kSave) == 302
+//   CatalogueCommandId(CatalogueAction::kRedo) == 602
 //   DesignRowOf(113)->name == "grup_SE"    DesignRowOf(7) == nullptr
 #pragma once
 
 #include "handlers/form_design.h"
+// (after form_design.h: see tests/win32/replay_test.cpp)
+#include "handlers/catalogue_list_presenter.h"
 #include "handlers/report_menu.h"
 
 namespace diz::win32 {
@@ -22,6 +26,7 @@ inline constexpr int kFirstReportCommandId = 301;
 inline constexpr int kOpenListCommandId = 401;
 inline constexpr int kListFilterId = 501;  // in the list window
 inline constexpr int kListViewId = 502;
+inline constexpr int kFirstCatalogueCommandId = 601;
 
 constexpr int ControlId(const FormControl& c) {
   return kFirstControlId + static_cast<int>(&c - kMaindizForm.controls.data());
@@ -36,6 +41,10 @@ constexpr int ReportCommandId(ReportAction action) {
   return kFirstReportCommandId + static_cast<int>(action);
 }
 
+constexpr int CatalogueCommandId(CatalogueAction action) {
+  return kFirstCatalogueCommandId + static_cast<int>(action);
+}
+
 // The design's row of a control's id; nullptr for any other id.
 constexpr const FormControl* DesignRowOf(int id) {
   const int row = id - kFirstControlId;
@@ -47,5 +56,6 @@ static_assert(ControlId("Memo1") == 101 && ControlId("grup_SE") == 113);
 static_assert(DesignRowOf(113)->name == "grup_SE" && DesignRowOf(7) == nullptr);
 static_assert(UpDownId(Chooser::kSlot) == 201 && UpDownId(Chooser::kGroup) == 202);
 static_assert(ReportCommandId(ReportAction::kSave) == 302);
+static_assert(CatalogueCommandId(CatalogueAction::kRedo) == 602);
 
 }  // namespace diz::win32
