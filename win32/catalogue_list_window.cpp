@@ -14,7 +14,6 @@ namespace diz::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"CatalogueListWindow";
-constexpr UINT kPickMessage = WM_APP + 2;  // wp: the row picked
 
 // The window at 96 dpi: its outer size, the margin around the controls, the
 // label's and the filter's heights, the gap between the filter and the list;
@@ -23,14 +22,11 @@ constexpr int kWidth = 660, kHeight = 440;
 constexpr int kMargin = 8, kLabelHeight = 16, kFilterHeight = 21, kGap = 8;
 constexpr int kPadding = 14, kArrow = 18;
 
-// The ListView draws its first column's texts to the left whatever the
-// column's format (Wine), so the first is a placeholder of no width, holding
-// the slot as each item's own text (a screen reader's name for the row), and
-// ListColumn c is the ListView's column c + 1.
-constexpr int kPlaceholders = 1;
+// The ListView's column of the list's column c (win32/controls.h).
 constexpr int SubItemOf(int column) {
-  return column + kPlaceholders;
+  return ListViewColumn(static_cast<ListColumn>(column));
 }
+constexpr int kPlaceholders = SubItemOf(0);
 
 std::optional<ListKey> ListKeyOf(WPARAM key) {
   switch (key) {
@@ -256,9 +252,6 @@ LRESULT CatalogueListWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (reinterpret_cast<HWND>(wp) != list_) break;
       ActionsMenu(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
       return 0;
-    case kPickMessage:
-      presenter_->Pick(static_cast<int>(wp));
-      return 0;
     case WM_CLOSE:
       presenter_->Close();
       return 0;
@@ -407,8 +400,7 @@ LRESULT CatalogueListWindow::OnNotify(const NMHDR& header) {
       }
       case NM_DBLCLK: {
         const int item = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
-        // After the ListView's own handling of the click: the pick fills the rows again.
-        if (item >= 0) PostMessageW(hwnd_, kPickMessage, static_cast<WPARAM>(item), 0);
+        if (item >= 0) presenter_->Pick(item);
         return 0;
       }
       case LVN_ITEMCHANGED: {

@@ -10,6 +10,7 @@
 //   UpDownId(Chooser::kSlot) == 201
 //   ReportCommandId(ReportAction::kSave) == 302
 //   CatalogueCommandId(CatalogueAction::kRedo) == 602
+//   ListViewColumn(ListColumn::kName) == 2
 //   DesignRowOf(113)->name == "grup_SE"    DesignRowOf(7) == nullptr
 #pragma once
 
@@ -45,6 +46,14 @@ constexpr int CatalogueCommandId(CatalogueAction action) {
   return kFirstCatalogueCommandId + static_cast<int>(action);
 }
 
+// The list's column of the ListView: after a placeholder of no width (the
+// ListView draws its first column's texts to the left whatever the column's
+// format), which holds the slot as each item's own text, a screen reader's
+// name for the row.
+constexpr int ListViewColumn(ListColumn column) {
+  return 1 + static_cast<int>(column);
+}
+
 // The design's row of a control's id; nullptr for any other id.
 constexpr const FormControl* DesignRowOf(int id) {
   const int row = id - kFirstControlId;
@@ -57,5 +66,6 @@ static_assert(DesignRowOf(113)->name == "grup_SE" && DesignRowOf(7) == nullptr);
 static_assert(UpDownId(Chooser::kSlot) == 201 && UpDownId(Chooser::kGroup) == 202);
 static_assert(ReportCommandId(ReportAction::kSave) == 302);
 static_assert(CatalogueCommandId(CatalogueAction::kRedo) == 602);
+static_assert(ListViewColumn(ListColumn::kName) == 2);
 
 }  // namespace diz::win32
