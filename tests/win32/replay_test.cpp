@@ -1,14 +1,21 @@
 // The operator's cases (tests/replay/cases.txt, DIZ_REPLAY_CASES) in diz.exe's
 // window under Wine (or Windows), worked as an operator works it
-// (window_driver.h): each case replayed in a fresh window with its regional
-// marks, its expectations checked, and its results left in
+// (window_driver.h), each case in a fresh window with its regional marks:
+// keys pressed where the focus is (SendInput, each step's keys taken by the
+// window's thread before the next step), the catalogue list's rows and
+// headers clicked (found in the ListView read from the program's memory),
+// menu entries chosen by their text from the keyboard (Memo1's context menu,
+// the list window's menu bar: F10, Right to the menu, Down, then Home and
+// Down to the entry, Enter), the file dialogs answered by typing the file's
+// path in the case's folder, the print dialog by the test's print queue
+// (DIZ_CUPS_SPOOL: printed.ps, the document the step printed) or Cancel,
+// and every expectation checked. At the case's end its results in
 // DIZ_REPLAY_OUT/NAME: report.txt saved through Ctrl+S and the save dialog,
-// clipboard.txt and clipboard.html read back from the clipboard after the
-// report menu's "Копировать отчет" (opened by the menu key), page.ps, the
-// document Ctrl+P and the print dialog sent to the print queue
-// (DIZ_CUPS_SPOOL), boxes.txt, and DVI.Tex and diz0.PAS after the close;
-// gui_test.sh reads the heading off the page and compares the whole with the
-// reference's results.
+// clipboard.txt and clipboard.html read back from the clipboard after
+// Memo1's "Копировать отчет", page.ps printed through Ctrl+P and the print
+// dialog, boxes.txt, and DVI.Tex and diz0.PAS after the close; replay_window.sh
+// reads the pages' texts (printed_page.py: heading.txt, printed.txt) and
+// compares the whole with the reference's results.
 #include <gtest/gtest.h>
 #include <windows.h>
 // dlgs.h needs windows.h before it.

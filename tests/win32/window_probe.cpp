@@ -46,7 +46,9 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeTakeRegionalSettings(void*) {
 
 // The keys the thread hooked has taken from its queue (their key-up messages),
 // wherever it took them: its event loop, a dialog's or a menu's.
-extern "C" __declspec(dllexport) volatile LONG ProbeKeysTaken = 0;
+extern "C" {
+__declspec(dllexport) volatile LONG ProbeKeysTaken = 0;
+}
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK ProbeMessageHook(int code, WPARAM wp, LPARAM lp) {
   if (code == HC_ACTION && wp == PM_REMOVE) {
