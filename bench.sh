@@ -3,11 +3,31 @@
 # that matter: FormatNum over std::to_chars, our start-up over a bare window,
 # and the catalogue's CSV read under node over the same read natively.
 # Recalc is measured twice: on the x87 and, from a second build (build-release-soft),
-# on the software extended arithmetic. The CSV read is a program of its own
-# (bench/bench_csv_read.cpp), built natively and, in a Release build of the
-# browser edition (build-web-release), for node.
+# on the software extended arithmetic; on the x87 also beside the model as it
+# was before its trace (bench/model_before_trace.h), and with a trace attached.
+# The CSV read is a program of its own (bench/bench_csv_read.cpp), built
+# natively and, in a Release build of the browser edition (build-web-release),
+# for node. Last, the browser edition (build-web): what its WebAssembly module
+# holds, and its first report beside a blank page, its slot change and its
+# sizes; ./bench.sh --web prints that part alone.
 source "$(dirname "$0")/scripts/common.sh"
 source "$ROOT/scripts/web.sh"
+
+# The browser edition: the module's size, sections and largest functions
+# (bench/wasm_contents.py), then bench/page_bench.py.
+page_bench() {
+  ensure_packages "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}"
+  build_web -DDIZ_WITH_TESTS=OFF >/dev/null 2> >(grep -v '^configure: ' >&2)
+  echo
+  python3 -B "$ROOT/bench/wasm_contents.py" "$ROOT/build-web/web/diz.wasm" \
+    --symbols "$ROOT/build-web/diz.wasm.symbols"
+  /usr/bin/python3 "$ROOT/bench/page_bench.py" --page "$ROOT/build-web/web" \
+    --single "$ROOT/build-web/dist/diz.html"
+}
+if [ "${1:-}" = "--web" ]; then
+  page_bench
+  exit
+fi
 ensure_packages "${BASE_PACKAGES[@]}" libbenchmark-dev "${WEB_PACKAGES[@]}" libfast-float-dev
 configure_and_build "$ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DDIZ_WITH_BENCH=ON \
   -DDIZ_WITH_TESTS=OFF >/dev/null
@@ -20,7 +40,7 @@ QT_QPA_PLATFORM=offscreen "$ROOT/build-release/bench/bench_window" \
   --benchmark_out="$out/window.json" --benchmark_out_format=json
 configure_and_build "$ROOT/build-release-soft" -DCMAKE_BUILD_TYPE=Release -DDIZ_WITH_BENCH=ON \
   -DDIZ_WITH_TESTS=OFF -DDIZ_WITH_WINDOW=OFF -DDIZ_SOFT_EXTENDED=ON >/dev/null
-"$ROOT/build-release-soft/bench/bench_core" --benchmark_filter='^BM_Recalc$' \
+"$ROOT/build-release-soft/bench/bench_core" --benchmark_filter='^BM_Recalc(/|$)' \
   --benchmark_out="$out/soft.json" --benchmark_out_format=json
 "$ROOT/build-release/bench/bench_csv_read" >"$out/csv-native.txt"
 emcmake cmake -S "$ROOT" -B "$ROOT/build-web-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -65,6 +85,12 @@ for name, what in (("csv_read/builtin", "built-in table"), ("csv_read/full_digit
     r = csv["node", name] / csv["native", name]
     print(f"  catalogue CSV read under node / native, {what}: {r:.1f}")
 print(f"  Recalc: {ns('BM_Recalc'):.1f} ns  (< 100 ns)")
+r = ns("BM_Recalc") / ns("BM_RecalcBeforeTrace")
+print(f"  Recalc with the trace off / the model before its trace, same run: {r:.2f}"
+      f" ({ns('BM_Recalc'):.1f} ns / {ns('BM_RecalcBeforeTrace'):.1f} ns; as fast: 1.00 +- 0.05)")
+print(f"  Recalc with the trace on: {ns('BM_RecalcTraced'):.1f} ns")
+print(f"  explanation of one report: {ns('BM_Explain') / 1e3:.1f} us  (< 100 us)")
+print(f"  undo of a store (with its redo) in the 90-slot catalogue: {ns('BM_UndoStore') / 2e3:.2f} us  (< 1000 us)")
 print(f"  Recalc, software extended arithmetic: {ns('soft:BM_Recalc') / 1e3:.2f} us  (< 2 us)")
 print(f"  slot change: {ns('BM_SlotChange') / 1e3:.1f} us  (< 1000 us)")
 print(f"  catalogue list opened, 90 rows to the first paint: {ns('BM_OpenCatalogueList') / 1e6:.1f} ms  (< 50 ms)")
@@ -72,4 +98,4 @@ r = ns("BM_StartToFirstReport/1") / ns("BM_StartToFirstReport/0")
 print(f"  start to first report / bare window: {r:.2f}  (<= 1.3)")
 print(f"  save + export: {ns('BM_SaveAndExport') / 1e6:.2f} ms  (< 10 ms); load: {ns('BM_Load') / 1e3:.1f} us  (< 1000 us)")
 PY
-(source "$ROOT/scripts/web.sh" && ensure_packages "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" && build_web -DDIZ_WITH_TESTS=OFF >/dev/null && /usr/bin/python3 "$ROOT/bench/page_bench.py" --page "$ROOT/build-web/web" --single "$ROOT/build-web/dist/diz.html")  # the page's first report beside a blank page, its slot change
+page_bench

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the calculator window. The
+# Installs what is missing, builds the window's program, and starts it. The
 # catalogue DVI.Tex and the export diz0.PAS live in the directory you run it from.
 #
 #   ./run.sh --web [PORT]   the browser edition instead: builds it into build-web
@@ -15,5 +15,7 @@ if [ "${1:-}" = "--web" ]; then
   exec python3 -m http.server --bind 127.0.0.1 --directory "$ROOT/build-web/web" "$port"
 fi
 ensure_packages "${BASE_PACKAGES[@]}"
-configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The window's program and its libraries only; ./test.sh builds the rest into
+# the same folder.
+configure_and_build_target "$ROOT/build" diz -DCMAKE_BUILD_TYPE=RelWithDebInfo
 exec "$ROOT/build/diz"

@@ -1,5 +1,6 @@
-// diztable: the calculator's report for any slot and load group, or the whole
-// catalogue as a CSV table, on the command line. Reads the catalogue as the
+// diztable: the calculator's report for any slot and load group, how its
+// values were computed, or the whole catalogue as a CSV table, on the command
+// line. Reads the catalogue as the
 // window does at start (DVI.Tex in the working directory, else the built-in
 // table) or from --catalogue PATH. Only --import-csv writes a file: the
 // catalogue and diz0.PAS beside it, saved as the window saves them.
@@ -24,6 +25,7 @@
 #include "model/diz.h"
 #include "platform/arguments.h"
 #include "platform/file.h"
+#include "report/explanation.h"
 #include "report/groups.h"
 #include "report/report.h"
 #include "report/zero_calc.h"
@@ -38,21 +40,26 @@ using namespace diz;
 constexpr int kUsageError = 2;
 
 constexpr const char* kUsage = R"(Usage: diztable --slot N|all --group G|all [options]
+  or:  diztable --explain --slot N|all --group G|all [options]
   or:  diztable --csv [--slot N|all] [--group G|all] [options]
   or:  diztable --catalogue-csv [options]
   or:  diztable --import-csv FILE [options]
   or:  diztable --find TEXT [options]
 
-The first form prints the window's 19-line report, the second one CSV row per
-slot and group, the third the catalogue itself as CSV; the fourth writes the
-catalogue from such a CSV (see below); the fifth lists the slots whose engine
-names hold TEXT, as the window's catalogue list finds them (letters whatever
-their case, "ё" as "е"; a slot number also finds that slot), one "SLOT NAME"
-line each in slot order. The reports are what the calculator
-window shows for catalogue slot N (1..90) at load group G (1..6: 50, 80, 70,
-90, 100, 40 %) after "Нулевой расчет", on a model calibrated on slot 6 of the
-same catalogue. With "all", every slot or group, in order; reports are
-separated by one empty line.
+The first form prints the window's 19-line report; the second how each of
+its values was computed, as the window's "Как рассчитано" (F1) shows it: its
+title, then the calibration on slot 6 and the engine's steps, each with its
+formula and the formula with the engine's values put in, the report's own
+lines among them; the third one CSV row per slot and group, the fourth the
+catalogue itself as CSV; the fifth writes the catalogue from such a CSV (see
+below); the sixth lists the slots whose engine names hold TEXT, as the
+window's catalogue list finds them (letters whatever their case, "ё" as "е";
+a slot number also finds that slot), one "SLOT NAME" line each in slot
+order. The reports are what the calculator window shows for catalogue slot N
+(1..90) at load group G (1..6: 50, 80, 70, 90, 100, 40 %) after "Нулевой
+расчет", on a model calibrated on slot 6 of the same catalogue. With "all",
+every slot or group, in order; reports and explanations are separated by one
+empty line. A failing step ends an explanation, named with its message.
 
 CSV columns:
   slot, group, load, nazv, obor0, moch0, DD, SS, mat, bb, rad_kr, rast_cil,
@@ -93,6 +100,7 @@ constexpr const char* kFooter = R"(Files:
 
 Examples:
   $ diztable --slot 6 --group 1
+  $ diztable --explain --slot 6 --group 1 --decimal-comma
   $ diztable --csv --decimal-comma > engines.csv
   $ diztable --catalogue-csv > catalogue.csv
   $ diztable --import-csv catalogue.csv
@@ -113,6 +121,7 @@ struct Options {
   std::optional<std::string> import_csv;
   std::optional<std::string> find;
   bool csv = false;
+  bool explain = false;
   bool catalogue_csv = false;
   bool cp1251 = false;
   bool encoding_given = false;
@@ -155,6 +164,9 @@ Options Parse(const std::vector<std::string>& words) {
   Options o;
   app.add_option("--slot", slot, "the catalogue slot, 1..90, or all")->option_text("N|all");
   app.add_option("--group", group, "the load group, 1..6, or all")->option_text("G|all");
+  CLI::Option* explain = app.add_flag("--explain", o.explain,
+                                      "how each value of the report was computed, step by\n"
+                                      "step, instead of the report");
   CLI::Option* csv =
       app.add_flag("--csv", o.csv, "one CSV row per slot and group instead of reports");
   CLI::Option* catalogue_csv = app.add_flag("--catalogue-csv", o.catalogue_csv,
@@ -176,8 +188,9 @@ Options Parse(const std::vector<std::string>& words) {
       ->option_text("PATH");
   CLI::Option* encoding_option =
       app.add_option("--encoding", encoding,
-                     "utf8 (default) or cp1251, for names and report texts; for\n"
-                     "--import-csv the file's (default: detected)")
+                     "utf8 (default) or cp1251, for names, reports and\n"
+                     "explanations; for --import-csv the file's (default:\n"
+                     "detected)")
           ->option_text("E")
           ->check(CLI::IsMember({"utf8", "cp1251"}));
   app.add_flag("--decimal-comma", o.comma,
@@ -195,14 +208,17 @@ Options Parse(const std::vector<std::string>& words) {
 
   if (o.catalogue_csv || o.import_csv || o.find) {
     const CLI::Option* mode = o.catalogue_csv ? catalogue_csv : o.import_csv ? import_csv : find;
-    for (const CLI::Option* other : {csv, catalogue_csv, import_csv, find}) {
+    for (const CLI::Option* other : {explain, csv, catalogue_csv, import_csv, find}) {
       if (other != mode && other->count() > 0) {
         throw UsageError{mode->get_name() + " goes with no " + other->get_name()};
       }
     }
     if (slot || group) throw UsageError{mode->get_name() + " goes with no --slot or --group"};
+  } else if (o.explain && o.csv) {
+    throw UsageError{"--explain goes with no --csv"};
   } else if (!o.csv && (!slot || !group)) {
-    throw UsageError{"a report needs --slot and --group (or use --csv)"};
+    throw UsageError{o.explain ? "--explain needs --slot and --group"
+                               : "a report needs --slot and --group (or use --csv)"};
   }
   o.slots = Range(slot, SAM40, "slot");
   o.groups = Range(group, kGroupCount, "group");
@@ -309,13 +325,16 @@ int Run(const Options& o) {
     const std::vector<std::size_t> found = ListOrder(rows, text, {});
     for (std::size_t i : found) {
       out.Line(rows[i].texts[static_cast<std::size_t>(ListColumn::kSlot)] + " " +
-               rows[i].texts[static_cast<std::size_t>(ListColumn::kName)]);
+               rows[i].texts[static_cast<std::size_t>(ListColumnOf(EditField::nazv))]);
     }
     std::fflush(stdout);
     return found.empty() ? 1 : 0;
   }
 
+  // The calibration's trace, which each explanation starts from.
+  ModelTrace calibration_trace;
   Tdiz calibrated;
+  if (o.explain) calibrated.SetTrace(&calibration_trace);
   std::string calibration_error;
   try {
     calibrated.Calibrate(run.slot(kReferenceSlot));
@@ -361,6 +380,27 @@ int Run(const Options& o) {
           AppendCsvCell(line, row[i], field_sep);
         }
         out.Line(line);
+      }
+    }
+  } else if (o.explain) {
+    bool first = true;
+    for (int s : o.slots) {
+      for (int g : o.groups) {
+        if (!first) out.Line("");
+        first = false;
+        ModelTrace trace = calibration_trace;
+        trace.slot = s;
+        Tdiz model = calibrated;
+        model.SetTrace(&trace);
+        try {
+          ZeroCalculation(model, run.slot(s), g, sep);
+        } catch (const Error& e) {
+          ++failures;
+          std::cerr << "diztable: slot " << s << ", group " << g << ": " << e.message() << "\n";
+        }
+        const Explanation explanation = Explain(trace, g, sep);
+        out.Line(ExplanationTitle(explanation));
+        for (const std::string& line : explanation.lines) out.Line(line);
       }
     }
   } else {

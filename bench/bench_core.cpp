@@ -1,4 +1,6 @@
-// Speed of the core: number texts, the model, the report, saving.
+// Speed of the core: number texts, the model (traced or not, and beside the
+// model as it was before its trace), the report and its explanation, an undo
+// of a store, saving.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,10 +12,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "bench/model_before_trace.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/export.h"
+#include "catalogue/run_catalogue.h"
 #include "model/diz.h"
 #include "model/extended.h"
+#include "model/trace.h"
+#include "report/explanation.h"
 #include "report/groups.h"
 #include "report/report.h"
 #include "text/numtext.h"
@@ -119,7 +125,61 @@ void BM_Recalc(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_Recalc);
+BENCHMARK(BM_Recalc)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same engine on the model as it was before its trace, timed in the same
+// run: the untraced path above must be as fast. Its results are checked
+// against the model's first, bit for bit.
+void BM_RecalcBeforeTrace(benchmark::State& state) {
+  ModelBeforeTrace before;
+  before.Calibrate(dvi_.slot(kReferenceSlot));
+  before.SetData(0, 121, 2750, 84, 180, 1, 70);
+  before.Recalc();
+  Tdiz model;
+  model.Calibrate(dvi_.slot(kReferenceSlot));
+  model.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
+  model.Recalc();
+  EngineValues v;
+  model.GetData(v);
+  const std::array<double, 9> now = {v.rad_kr, v.rast_cil, v.dl_shat,   v.k_mat, v.mom_in,
+                                     v.t_sud,  v.t_dv,     v.k_samoreg, v.k_nagr};
+  if (before.Results() != now) {
+    state.SkipWithError("the model before its trace computes otherwise");
+    return;
+  }
+  for (auto _ : state) {
+    before.Recalc();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RecalcBeforeTrace)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// With a trace attached, as the window's calculator computes.
+void BM_RecalcTraced(benchmark::State& state) {
+  ModelTrace trace;
+  Tdiz model;
+  model.SetTrace(&trace);
+  model.Calibrate(dvi_.slot(kReferenceSlot));
+  model.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
+  for (auto _ : state) {
+    model.Recalc();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RecalcTraced);
+
+// The explanation of one report ("Как рассчитано"), from the calculator's trace.
+void BM_Explain(benchmark::State& state) {
+  ModelTrace trace;
+  Tdiz model;
+  model.SetTrace(&trace);
+  model.Calibrate(dvi_.slot(kReferenceSlot));
+  trace.slot = 1;
+  model.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
+  model.Recalc();
+  for (auto _ : state) benchmark::DoNotOptimize(Explain(trace, 3, '.'));
+}
+BENCHMARK(BM_Explain)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildReport(benchmark::State& state) {
   Tdiz model;
@@ -131,6 +191,23 @@ void BM_BuildReport(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(BuildReport(3, GroupLoadText(3), v, '.'));
 }
 BENCHMARK(BM_BuildReport);
+
+// An undo of a store in the 90-slot catalogue, with its redo, the run's
+// watchers told of each (one watcher, as a list window is).
+void BM_UndoStore(benchmark::State& state) {
+  RunCatalogue run;
+  run.Start(dvi_);
+  int told = 0;
+  run.Watch([&] { ++told; });
+  for (int k = 1; k <= SAM40; ++k) run.Store(k, dvi_.slot(k));  // a run that stored everywhere
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(run.Undo());
+    benchmark::DoNotOptimize(run.Redo());
+  }
+  benchmark::DoNotOptimize(told);
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_UndoStore)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveAndExport(benchmark::State& state) {
   const auto dir =

@@ -4,20 +4,22 @@ of the same size, in headless Chromium; and how fast a slot change with its
 report is. Printed as a table: median and spread of several runs, each
 measured side by side in one run of the browser, and the goals.
 
-    page_bench.py --page BUILD-WEB/web --single BUILD-WEB/dist/diz.html [--runs 9] [--trace]
+    page_bench.py --page BUILD-WEB/web --single BUILD-WEB/dist/diz.html [--runs 15] [--trace]
 
 The time of a page is from the navigation's start to its first report shown
 (window.dizPage.readyAt, set as the report is put on screen); that of a blank
-page, to its last script having run: a page of the single file's size holding
-nothing but a comment and that script, opened the same way as the page it
-stands beside. Rows:
+page, to its last script having run: a page holding nothing but a comment and
+that script, of the same size as the page it stands beside (the single file's
+bytes; the served page's: index.html and the files it loads before its first
+report), opened the same way. Rows:
   single file       diz.html from disk (file://), its own folder
   served            the page served by Python's http.server, its service
                     worker in control (every visit after the first)
   served, first     the same with the service worker, its caches and the
                     browser's cache cleared before each visit
-Goals: the single file and the served page at most 1.3 x their blank page;
-a slot change with its report, 95th percentile, under 5 ms.
+Goals: the single file and the served page at most 1.2 x their blank page;
+a slot change with its report, 95th percentile, under 5 ms; the single file
+at most 300 KB, 100 KB gzip-compressed.
 
 --trace records one more load of each with Chromium's performance trace and
 prints the way to the first report (the page's request and reading, its
@@ -37,13 +39,27 @@ import tempfile
 
 sys.dont_write_bytecode = True  # the browser tests' helpers, imported from the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from driving_page import start_browser, start_server  # noqa: E402
+from driving_page import start_server  # noqa: E402
+from headless_chromium import start_browser  # noqa: E402
+
+# What the served page loads before its first report (the worker's registration
+# and the manifest aside): the size of the blank page it stands beside.
+SERVED_FILES = ["index.html", "style.css", "page.js", "diz.js", "diz.wasm", "icon.svg"]
+
+GOAL_RATIO = 1.2
+GOAL_SINGLE_BYTES = 300 * 1024
+GOAL_SINGLE_GZIP = 100 * 1024
 
 READY = """
     const done = arguments[0];
     const wait = () => window.dizPage ? window.dizPage.ready.then(
         () => done(window.dizPage.readyAt), (e) => done(-1)) : setTimeout(wait, 5);
     wait();"""
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def blank_page(path, size):
@@ -179,7 +195,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--page", required=True)
     parser.add_argument("--single", required=True)
-    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--trace", action="store_true")
     args = parser.parse_args()
 
@@ -191,7 +207,8 @@ def main():
     blank_page(os.path.join(work, "blank.html"), size)
     served = os.path.join(work, "web")
     shutil.copytree(args.page, served)
-    blank_page(os.path.join(served, "blank.html"), size)
+    served_size = sum(os.path.getsize(os.path.join(served, name)) for name in SERVED_FILES)
+    blank_page(os.path.join(served, "blank.html"), served_size)
     server = start_server(served)
     origin = "http://127.0.0.1:%d" % server.server_port
     urls = {"single": "file://" + single, "blank file": "file://" + os.path.join(work, "blank.html"),
@@ -219,23 +236,24 @@ def main():
 
         print("\nThe page's first report, ms after the navigation's start (%d runs):" % args.runs)
         print("  %-30s %7s %7s %7s    %s   %s" % ("", "median", "min", "max", "ratio", "goal"))
-        print(row("blank page, file://", times["blank file"]))
-        print(row("single file, file://", times["single"], times["blank file"],
-                  "ratio <= 1.3"))
-        print(row("blank page, served", times["blank served"]))
-        print(row("served, worker in control", times["served"], times["blank served"],
-                  "ratio <= 1.3"))
+        goal = "ratio <= %.1f" % GOAL_RATIO
+        print(row("blank page, file://", times["blank file"]) + "(%d bytes)" % size)
+        print(row("single file, file://", times["single"], times["blank file"], goal))
+        print(row("blank page, served", times["blank served"]) + "(%d bytes)" % served_size)
+        print(row("served, worker in control", times["served"], times["blank served"], goal))
         print(row("served, first visit", times["served first"], times["blank served"]))
         p95 = changes[int(len(changes) * 0.95)]
         print("\nA slot change with its report: median %.2f ms, 95th percentile %.2f ms "
               "(goal < 5 ms), slowest %.2f ms (%d changes)"
               % (statistics.median(changes), p95, changes[-1], len(changes)))
-        wasm = open(os.path.join(args.page, "diz.wasm"), "rb").read()
-        script = open(os.path.join(args.page, "diz.js"), "rb").read()
-        whole = open(single, "rb").read()
-        print("Sizes: diz.wasm %d bytes (%d gzip-compressed), diz.js %d (%d), diz.html %d (%d)"
-              % (len(wasm), len(gzip.compress(wasm, 9)), len(script),
-                 len(gzip.compress(script, 9)), len(whole), len(gzip.compress(whole, 9))))
+        print("\nSizes, in bytes (gzip-compressed):")
+        for name in SERVED_FILES[1:]:
+            data = read(os.path.join(args.page, name))
+            print("  %-12s %7d (%6d)" % (name, len(data), len(gzip.compress(data, 9))))
+        whole = read(single)
+        print("  %-12s %7d (%6d)   goal <= %d (<= %d)" % (
+            "diz.html", len(whole), len(gzip.compress(whole, 9)), GOAL_SINGLE_BYTES,
+            GOAL_SINGLE_GZIP))
 
         if args.trace:
             for name in ["single", "served"]:

@@ -104,9 +104,11 @@ constexpr const EngineInput& InputOf(EditField field) {
 }
 
 // The fields in the table's order, for loops that need only the field.
-inline constexpr std::array<EditField, kInputCount> kEditFields = {
-    EditField::nazv, EditField::obor0, EditField::moch0, EditField::DD,
-    EditField::SS,   EditField::mat,   EditField::bb};
+inline constexpr std::array<EditField, kInputCount> kEditFields = [] {
+  std::array<EditField, kInputCount> fields{};
+  for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = kEngineInputs[i].field;
+  return fields;
+}();
 
 // A record's inputs as values (the name through SlotName), and the values
 // stored into a record (the name through SetSlotName, cut to 10 characters);

@@ -31,6 +31,8 @@ int Calculator::GroupNumber(std::string_view text) {
 
 Report Calculator::Activate(const ChooserTexts& choosers, char sep) {
   model_.emplace();
+  trace_ = ModelTrace{};
+  Trace(choosers);
   model_->Calibrate(run_.slot(kReferenceSlot));
   ChooseSlot(choosers, sep);
   return ComputeReport(choosers, sep);
@@ -113,7 +115,14 @@ std::optional<Report> Calculator::ApplyGroup(const EditTexts& edits, const Choos
   return Store(edits, choosers, sep);
 }
 
+void Calculator::Trace(const ChooserTexts& choosers) {
+  trace_.slot = SlotNumber(choosers.slot);
+  traced_group_ = GroupNumber(choosers.group);
+  model_->SetTrace(&trace_);
+}
+
 Report Calculator::ComputeReport(const ChooserTexts& choosers, char sep) {
+  Trace(choosers);
   model_->Recalc();
   model_->GetData(fields_);
   const int group = GroupNumber(choosers.group);

@@ -18,6 +18,13 @@
 // in fields(), the model keeps the inputs handed to it, and nothing is shown
 // or stored. Before Activate the other handlers do nothing and return nullopt.
 //
+// The model writes each computation into the calculator's trace (trace(),
+// model/trace.h): Activate's calibration, and the engine's steps of the last
+// Recalc, a failing step with its error; with the slot and the group the
+// choosers named (trace().slot, traced_group()), the report's explanation is
+// written from it (report/explanation.h). A handler that fails before the
+// model computes leaves it as it was.
+//
 // Example, on the built-in catalogue (texts Windows-1251, shown here as UTF-8):
 // clang-format off
 //   RunCatalogue run;
@@ -85,15 +92,24 @@ class Calculator {
   const EngineValues& fields() const { return fields_; }
   const Tdiz* model() const { return model_ ? &*model_ : nullptr; }
 
+  // The model's account of the last computation, and the group chooser's group
+  // at it; empty (nothing ran) before Activate.
+  const ModelTrace& trace() const { return trace_; }
+  int traced_group() const { return traced_group_; }
+
  private:
   // Recalc, the fields taken from the model, and the report of them for the
   // choosers' slot and group; the edits' texts are remembered as shown.
   Report ComputeReport(const ChooserTexts& choosers, char sep);
+  // The trace attached to the model for the choosers' slot and group.
+  void Trace(const ChooserTexts& choosers);
 
   RunCatalogue& run_;
   std::optional<Tdiz> model_;
   EngineValues fields_;
   EditTexts shown_;  // the texts the last report put into the edits
+  ModelTrace trace_;
+  int traced_group_ = 1;
 };
 
 }  // namespace diz

@@ -11,6 +11,7 @@ namespace diz {
 
 namespace {
 
+constexpr ListColumn kName = ListColumnOf(EditField::nazv);
 constexpr unsigned char kYo = 0xA8, kYoSmall = 0xB8;  // Ё, ё
 constexpr unsigned char kIe = 0xC5;                   // Е
 
@@ -102,7 +103,7 @@ std::vector<std::size_t> ListOrder(const std::vector<CatalogueRow>& rows, std::s
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const CatalogueRow& row = rows[i];
-    const std::string& name = row.texts[static_cast<std::size_t>(ListColumn::kName)];
+    const std::string& name = row.texts[static_cast<std::size_t>(kName)];
     if (wanted.empty() || FoldedText(name).find(wanted) != std::string::npos ||
         row.slot == named_slot) {
       order.push_back(i);
@@ -111,13 +112,13 @@ std::vector<std::size_t> ListOrder(const std::vector<CatalogueRow>& rows, std::s
 
   const auto column = static_cast<std::size_t>(sort.column);
   std::vector<CollationKey> keys;
-  if (sort.column == ListColumn::kName) {
+  if (sort.column == kName) {
     keys.resize(rows.size());
     for (std::size_t i : order) keys[i] = KeyOf(rows[i].texts[column]);
   }
   // Less by the column in the order asked for; a NaN after every number.
   const auto before = [&](std::size_t a, std::size_t b) {
-    if (sort.column == ListColumn::kName) {
+    if (sort.column == kName) {
       return sort.ascending ? keys[a] < keys[b] : keys[b] < keys[a];
     }
     const double x = rows[a].values[column], y = rows[b].values[column];

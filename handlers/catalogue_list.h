@@ -7,9 +7,10 @@
 //   rows[5].stored == run.stored().Contains(6)
 //   ListOrder(rows, "rnd", {ListColumn::kSlot, true})   // the slots whose names hold
 //                                                        // "RND", "rnd", "Rnd"... in slot order
-//   ListOrder(rows, "ё", {ListColumn::kName, true})      // names with "Е", "е", "Ё" or "ё",
-//                                                        // in Russian alphabetical order
-//   ListOrder(rows, "6", {ListColumn::kObor0, false})    // names holding "6", and slot 6,
+//   ListOrder(rows, "ё", {ListColumnOf(EditField::nazv), true})   // names with "Е", "е", "Ё"
+//                                                        // or "ё", in Russian alphabetical order
+//   ListOrder(rows, "6", {ListColumnOf(EditField::obor0), false})  // names holding "6", and slot
+//   6,
 //                                                        // the fastest engine first
 //   PickedSlotText(rows[5]) == "6"   // typed into the slot chooser: its change handler runs
 #pragma once
@@ -27,8 +28,13 @@ namespace diz {
 
 // The list's columns: the slot's number, then the engine's inputs in the order
 // of their table (catalogue/engine_inputs.h), each under its list header.
-enum class ListColumn { kSlot, kName, kObor0, kMoch0, kDD, kSS, kMat, kBb };
+enum class ListColumn : int { kSlot = 0 };
 inline constexpr int kListColumns = 1 + kInputCount;
+
+// The column of an input: ListColumnOf(EditField::SS) is the list's sixth.
+constexpr ListColumn ListColumnOf(EditField field) {
+  return static_cast<ListColumn>(1 + static_cast<int>(field));
+}
 
 namespace catalogue_list {
 inline constexpr Cp1251Literal kSlot = "№";

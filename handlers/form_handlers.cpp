@@ -43,6 +43,11 @@ void FormHandlers::Run(Handler handler) {
   watchers_.Notify();
 }
 
+std::optional<Explanation> FormHandlers::Explain(char sep) const {
+  if (!calc_.model()) return std::nullopt;
+  return diz::Explain(calc_.trace(), calc_.traced_group(), sep);
+}
+
 void FormHandlers::ShowError(std::string_view message) {
   ShowErrorText(MessageBoxText(message));
 }

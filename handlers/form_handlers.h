@@ -29,6 +29,7 @@
 #include "catalogue/watchers.h"
 #include "handlers/calculator.h"
 #include "handlers/form_design.h"
+#include "report/explanation.h"
 #include "report/report.h"
 
 namespace diz {
@@ -107,6 +108,12 @@ class FormHandlers {
   // model computes with.
   const EngineValues& fields() const { return calc_.fields(); }
   const Tdiz* model() const { return calc_.model(); }
+
+  // How the last computation went, step by step ("Как рассчитано",
+  // report/explanation.h), with the separator sep: the report on screen, or
+  // the failed computation after it that left it there; none before the
+  // first. Its lines are what the explanation's window shows.
+  std::optional<Explanation> Explain(char sep) const;
 
  private:
   void FormActivate();

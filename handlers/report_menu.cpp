@@ -16,6 +16,10 @@ std::string ReportFileName(std::string_view extension) {
   return std::string(report_menu::kFileStem.view()) + std::string(extension);
 }
 
+std::string ExplanationFileName(std::string_view extension) {
+  return std::string(report_menu::kExplanationStem.view()) + std::string(extension);
+}
+
 bool WantsPdf(std::string_view path) {
   if (path.size() < 4) return false;
   const std::string_view end = path.substr(path.size() - 4);

@@ -19,7 +19,11 @@
 //
 // Every action takes the report on screen (FormHandlers::shown(): the last one
 // computed, which a failed handler leaves as it was) and does nothing before
-// the first report. Texts are Windows-1251, paths UTF-8.
+// the first report; or, from the explanation's window, the explanation of the
+// last computation (FormHandlers::Explain) the same ways, its page headed
+// "Как рассчитано", its file proposed as "Как рассчитано.txt". "Как
+// рассчитано…" (F1) opens that window through the opener set by its presenter
+// (explanation_presenter.h). Texts are Windows-1251, paths UTF-8.
 #pragma once
 
 #include <functional>
@@ -101,6 +105,9 @@ class ReportOutputView {
   ~ReportOutputView() = default;
 };
 
+// What goes out: the report on screen or the explanation of the last computation.
+enum class OutputDocument { kReport, kExplanation };
+
 class ReportOutput {
  public:
   using Clock = std::function<LocalTime()>;
@@ -114,11 +121,17 @@ class ReportOutput {
   // opened another).
   void SetCatalogueName(std::string name) { catalogue_ = std::move(name); }
 
-  // The action of a menu entry or of its Ctrl key, on the report on screen.
-  void Take(ReportAction action);
+  // The action of a menu entry or of its key, on the report on screen or on
+  // the explanation (its window's menu, kExplanationMenu).
+  void Take(ReportAction action, OutputDocument document = OutputDocument::kReport);
 
-  // The action a Ctrl key stands for: ActionOfKey('S') == ReportAction::kSave.
+  // What kExplain opens (the explanation presenter sets it).
+  void SetExplainer(std::function<void()> open) { explainer_ = std::move(open); }
+
+  // The action a Ctrl key, a function key stands for in the report's window:
+  // ActionOfKey('S') == ReportAction::kSave, ActionOfFunctionKey(1) == kExplain.
   static std::optional<ReportAction> ActionOfKey(char ctrl_key);
+  static std::optional<ReportAction> ActionOfFunctionKey(int number);
 
   // The kinds of file a save offers this view: PDF first where it makes them,
   // then text.
@@ -132,17 +145,23 @@ class ReportOutput {
   bool SaveTo(const std::string& path);
 
  private:
-  void Copy(const ReportSheet& sheet);
-  void Save(const ReportSheet& sheet);
-  void Print(const ReportSheet& sheet);
-  // The file's bytes for the kind its name asks for.
-  std::string FileBytes(const std::string& path, const ReportSheet& sheet);
-  bool Write(const std::string& path, const ReportSheet& sheet);
+  // A document as it goes out, made once per action: its printed page, its
+  // text file, the clipboard's text and HTML, its file name but for the ending.
+  struct Outgoing {
+    PrintedSheet page;
+    std::string text_file, clipboard_text, html;
+    std::string (*file_name)(std::string_view extension);
+  };
+  std::optional<Outgoing> Document(OutputDocument document) const;
+  void Save(const Outgoing& out);
+  void Print(const Outgoing& out);
+  bool Write(const std::string& path, const Outgoing& out);
 
   FormHandlers& form_;
   ReportOutputView& view_;
   Clock clock_;
   std::string catalogue_;
+  std::function<void()> explainer_;
 };
 
 }  // namespace diz

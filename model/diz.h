@@ -21,12 +21,17 @@
 // Errors: ZeroDivideError, InvalidOpError (0/0), OverflowError (a value beyond
 // the double range when stored). The failing step and all later ones leave
 // their fields unchanged; earlier steps keep their new values.
+//
+// A trace attached with SetTrace (model/trace.h) receives each computation's
+// steps as they run, the failing one with its error; without one, nothing is
+// recorded and nothing is paid for it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "catalogue/record.h"
+#include "model/trace.h"
 
 namespace diz {
 
@@ -52,6 +57,12 @@ class Tdiz {
 
   void Recalc();
 
+  // The trace each later Calibrate and Recalc writes into (model/trace.h), or
+  // none (nullptr, the default). It must outlive its use; a copy of the model
+  // writes into the same trace.
+  void SetTrace(ModelTrace* trace) { trace_ = trace; }
+  ModelTrace* trace() const { return trace_; }
+
   void GetData(std::string& nazv, double& obor0, double& moch0, double& DD, double& SS,
                std::uint8_t& mat, std::uint8_t& bb, std::uint8_t& grup, double& rad_kr,
                double& rast_cil, double& dl_shat, double& k_mat, double& mom_in, double& t_sud,
@@ -64,9 +75,19 @@ class Tdiz {
   double k_tdv_value() const { return k_tdv; }
 
  private:
-  // The steps Calibrate and Recalc share: the dimensions, the material
-  // coefficient and the unscaled moment of inertia from the inputs.
-  void ComputeDimensionsAndInertia();
+  // The steps of Calibrate and Recalc, each told to an observer as it runs:
+  // the trace's writer, or one that does nothing and compiles away (diz.cpp).
+  // ComputeDimensionsAndInertia holds the steps both share: the dimensions,
+  // the material coefficient and the unscaled moment of inertia.
+  template <class Observer>
+  void ComputeDimensionsAndInertia(Observer& observer);
+  template <class Observer>
+  void CalibrateSteps(const tdvidiz& ref, Observer& observer);
+  template <class Observer>
+  void RecalcSteps(Observer& observer);
+  // Calibrate and Recalc with a trace attached.
+  void CalibrateTraced(const tdvidiz& ref);
+  void RecalcTraced();
 
   std::string nazv;
   double obor0 = 0;
@@ -88,6 +109,7 @@ class Tdiz {
   double k_nagr = 0;
   double k_mom = 0;
   double k_tdv = 0;
+  ModelTrace* trace_ = nullptr;
 };
 
 }  // namespace diz

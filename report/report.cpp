@@ -6,34 +6,35 @@ namespace diz {
 
 namespace {
 
-// The labels of the lines that show no input, written here in UTF-8 and held
-// in Windows-1251 like every text inside the program; the inputs' lines take
-// theirs from the table of the engine's inputs.
+// The lines that show no input, each with its label (written here in UTF-8,
+// held in Windows-1251 like every text inside the program) and the result it
+// shows, if any; the first shows the group, lines 3 and 10 are blank. The
+// inputs' lines are where the table of the engine's inputs puts them.
+struct OtherLine {
+  std::size_t line;
+  std::string_view label;
+  double EngineValues::*result;
+};
+constexpr std::array<OtherLine, 12> kOtherLines = {{
+    {0, " % Группа № ", nullptr},
+    {2, " ", nullptr},
+    {9, " ", nullptr},
+    {10, "радиус кривошипа ", &EngineValues::rad_kr},
+    {11, "растояние между цилиндрами ", &EngineValues::rast_cil},
+    {12, "длина шатуна ", &EngineValues::dl_shat},
+    {13, "коэффициент материала ", &EngineValues::k_mat},
+    {14, "момент инерции ", &EngineValues::mom_in},
+    {15, "постоянная времени судна ", &EngineValues::t_sud},
+    {16, "постоянная времени двигателя ", &EngineValues::t_dv},
+    {17, "коэффициент саморегулирования двигателя ", &EngineValues::k_samoreg},
+    {18, "коэффициент нагрузки двигателя ", &EngineValues::k_nagr},
+}};
+static_assert(kOtherLines.size() + kInputCount == kReportLines);
+
 struct Labels {
   std::array<std::string, kReportLines> text;
   Labels() {
-    static constexpr std::array<std::string_view, kReportLines> kUtf8 = {
-        " % Группа № ",
-        "",
-        " ",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        " ",
-        "радиус кривошипа ",
-        "растояние между цилиндрами ",
-        "длина шатуна ",
-        "коэффициент материала ",
-        "момент инерции ",
-        "постоянная времени судна ",
-        "постоянная времени двигателя ",
-        "коэффициент саморегулирования двигателя ",
-        "коэффициент нагрузки двигателя ",
-    };
-    for (std::size_t i = 0; i < kUtf8.size(); ++i) text[i] = Utf8ToCp1251(kUtf8[i]);
+    for (const OtherLine& other : kOtherLines) text[other.line] = Utf8ToCp1251(other.label);
     for (const EngineInput& input : kEngineInputs) {
       text[input.report_line] = std::string(input.report_label);
     }
@@ -67,28 +68,17 @@ std::string InputText(const EngineInputs& inputs, const EngineInput& input, char
   return {};
 }
 
+std::string_view ReportLabel(std::size_t line) {
+  return GetLabels().text.at(line);
+}
+
 Report BuildReport(int group, std::string_view group_text, const EngineValues& v, char sep) {
   const auto& label = GetLabels().text;
   Report r;
-  r.values = {FormatInt(group),
-              "",
-              "",
-              "",
-              "",
-              "",
-              "",
-              "",
-              "",
-              "",
-              FormatNum(v.rad_kr, sep),
-              FormatNum(v.rast_cil, sep),
-              FormatNum(v.dl_shat, sep),
-              FormatNum(v.k_mat, sep),
-              FormatNum(v.mom_in, sep),
-              FormatNum(v.t_sud, sep),
-              FormatNum(v.t_dv, sep),
-              FormatNum(v.k_samoreg, sep),
-              FormatNum(v.k_nagr, sep)};
+  r.values[0] = FormatInt(group);
+  for (const OtherLine& other : kOtherLines) {
+    if (other.result) r.values[other.line] = FormatNum(v.*other.result, sep);
+  }
   for (const EngineInput& input : kEngineInputs) {
     r[input.field] = InputText(v, input, sep);
     r.values[input.report_line] = r[input.field];

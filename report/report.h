@@ -67,6 +67,11 @@ std::string ShownName(std::string_view nazv);
 //   InputText(InputsOf(dvi_.slot(6)), InputOf(EditField::SS), '.') == "155"
 std::string InputText(const EngineInputs& inputs, const EngineInput& input, char sep);
 
+// Line n's label (n from 0), the text before its value, Windows-1251:
+// ReportLabel(10) == "радиус кривошипа ", ReportLabel(0) == " % Группа № " (the
+// load text goes before it). n outside 0..18 throws std::out_of_range.
+std::string_view ReportLabel(std::size_t line);
+
 // group: the group number shown; group_text: its load text (GroupLoadText(group)).
 // The name goes through ShownName; every report has 19 lines.
 Report BuildReport(int group, std::string_view group_text, const EngineValues& v, char sep);

@@ -37,10 +37,19 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 librsvg2-bin icoutils n
 # What scripts/package.sh and scripts/package-test.sh need besides.
 PACKAGE_PACKAGES=(dpkg-dev file help2man lintian desktop-file-utils appstream)
 
-# configure_and_build BUILD_DIR [cmake options...]
+# configure_and_build BUILD_DIR [cmake options...]: every target
 configure_and_build() {
   local dir="$1"
   shift
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$JOBS"
+}
+
+# configure_and_build_target BUILD_DIR TARGET [cmake options...]: that target
+# and what it links, nothing else (the window's first start waits for no test)
+configure_and_build_target() {
+  local dir="$1" target="$2"
+  shift 2
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS" --target "$target"
 }

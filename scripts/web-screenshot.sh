@@ -14,27 +14,25 @@ port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0))
 python3 -m http.server --bind 127.0.0.1 --directory "$ROOT/build-web/web" "$port" >/dev/null 2>&1 &
 server=$!
 sleep 1
-chromium --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --no-first-run \
-  --disable-background-networking --disable-component-update --disable-sync \
-  --user-data-dir="$work/profile" --lang=en-US --hide-scrollbars --window-size=844,566 \
-  --virtual-time-budget=5000 --screenshot="$ROOT/docs/web.png" "http://127.0.0.1:$port/" \
-  2>/dev/null
+# The browser as the page's tests and benchmark set it up (tests/web/headless_chromium.py).
+setup="$ROOT/tests/web"
+mapfile -t chromium < <(python3 -B "$setup/headless_chromium.py" --lang en-US \
+  --window 844,566 --profile "$work/profile" --no-scrollbars)
+"${chromium[@]}" --virtual-time-budget=5000 --screenshot="$ROOT/docs/web.png" \
+  "http://127.0.0.1:$port/" 2>/dev/null
 echo "wrote docs/web.png"
-/usr/bin/python3 - "http://127.0.0.1:$port/" "$work/list-profile" "$ROOT/docs/web-list.png" <<'EOF'
+/usr/bin/python3 -B - "http://127.0.0.1:$port/" "$work/list-profile" "$ROOT/docs/web-list.png" \
+  "$setup" <<'EOF'
 import sys
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-url, profile, out = sys.argv[1:]
-options = webdriver.ChromeOptions()
-options.binary_location = "/usr/bin/chromium"
-for arg in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-            "--no-first-run", "--user-data-dir=" + profile, "--lang=en-US",
-            "--hide-scrollbars", "--window-size=844,700"]:
-    options.add_argument(arg)
-driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+url, profile, out, setup = sys.argv[1:]
+sys.path.insert(0, setup)
+from headless_chromium import start_browser  # noqa: E402
+
+driver = start_browser("en-US", profile=profile, window=(844, 700), scrollbars=False,
+                       focused=False)
 try:
     driver.get(url)
     wait = WebDriverWait(driver, 30)

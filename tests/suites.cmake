@@ -16,8 +16,10 @@ set(DIZ_OS_FREE_SUITES
   catalogue/csv_cells_test.cpp
   catalogue/undo_test.cpp
   model/model_test.cpp
+  model/trace_test.cpp
   report/report_test.cpp
   report/report_sheet_test.cpp
+  report/explanation_test.cpp
   handlers/calculator_test.cpp
   handlers/form_design_test.cpp
   handlers/control_rules_test.cpp

@@ -7,9 +7,10 @@
 
 single: one self-contained HTML file. The style sheet, the icon (as a data
 URL), the module and the page's script go into index.html, and the module's
-WebAssembly as a data block (<script type="application/wasm" id="DizWasm">,
-base64, which no script engine parses; page.js, right after it at the
-body's start, compiles its bytes); the manifest's link, of no use to a file opened from disk, goes, and
+WebAssembly as a data block (<script type="application/gzip" id="DizWasm">,
+which no script engine parses: the WebAssembly gzip-compressed, in base64;
+page.js, right after it and the page's policy, inflates and compiles it); the
+manifest's link, of no use to a file opened from disk, goes, and
 the page's Content-Security-Policy becomes one that allows exactly the
 inline scripts and style by their SHA-256 hashes, WebAssembly, and no
 connection at all. For example a page whose script is `alert(1)` gets
@@ -25,6 +26,7 @@ and the worker keeps those files under these versioned names.
 
 import argparse
 import base64
+import gzip
 import hashlib
 import json
 import os
@@ -66,26 +68,28 @@ def single(args):
     script = inline_script(read_text(args.script))
     with open(args.icon, "rb") as f:
         icon = "data:image/svg+xml;base64," + base64.b64encode(f.read()).decode("ascii")
+    # Compressed, the WebAssembly takes less than half the room in the file
+    # that its bytes in base64 would, and the file gzip-compresses to a
+    # quarter less.
     with open(args.wasm, "rb") as f:
-        wasm = base64.b64encode(f.read()).decode("ascii")
+        wasm = base64.b64encode(gzip.compress(f.read(), 9, mtime=0)).decode("ascii")
 
+    html = html.replace('"icon.svg"', '"%s"' % icon)
     policy = ("default-src 'none'; script-src %s %s 'wasm-unsafe-eval'; style-src %s; "
               "img-src data:; connect-src 'none'; base-uri 'none'; object-src 'none'"
               % (sha256_source(module), sha256_source(script), sha256_source(style)))
-    html = replace_once(html, r'<meta http-equiv="Content-Security-Policy" content="[^"]*">',
-                        '<meta http-equiv="Content-Security-Policy" content="%s">' % policy)
+    # The page's script as early as the policy allows (right after it), to
+    # open the storage and compile the WebAssembly while the rest is read; the
+    # module's once the body is parsed, as the deferred one is.
+    html = replace_once(html, r'<meta http-equiv="Content-Security-Policy" content="[^"]*">\n',
+                        '<meta http-equiv="Content-Security-Policy" content="%s">\n' % policy +
+                        '<script type="application/gzip" id="DizWasm">' + wasm + "</script>\n" +
+                        "<script>" + script + "</script>\n")
     html = replace_once(html, r'<link rel="manifest"[^>]*>\n', "")
     html = replace_once(html, r'<link rel="stylesheet" href="style.css">',
                         "<style>" + style + "</style>")
     html = replace_once(html, r'<script src="diz.js" defer></script>\n', "")
     html = replace_once(html, r'<script src="page.js" async></script>\n', "")
-    html = html.replace('"icon.svg"', '"%s"' % icon)
-    # The page's script first, to open the storage and compile the
-    # WebAssembly while the rest is read; the module's once the body is
-    # parsed, as the deferred one is.
-    html = replace_once(html, r"<body>\n",
-                        '<body>\n<script type="application/wasm" id="DizWasm">' + wasm +
-                        "</script>\n<script>" + script + "</script>\n")
     html = replace_once(html, r"</body>", "<script>" + module + "</script>\n</body>")
     with open(args.out, "w", encoding="utf-8") as f:
         f.write(html)

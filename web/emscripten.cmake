@@ -3,9 +3,23 @@
 # emcmake cmake ...).
 
 # C++ exceptions carry the program's errors up to the binding, which hands
-# their messages to the page.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# their messages to the page. WebAssembly's own exceptions (the try and throw
+# instructions that current browsers and node run), not Emscripten's
+# JavaScript emulation, in which every call that may throw goes out through
+# a JavaScript trampoline: that made the module nearly a fifth larger and
+# each such call slower.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+
+# A Release build for size: -Oz and link-time optimisation over the whole
+# program made the module a quarter smaller than -O3 did, with no loss that
+# the page's benchmark (bench/page_bench.py) shows. The programs that node
+# runs (the suites, the golden table, bench_csv_read) are built the same way,
+# so that they check the code the page runs; the CSV read under node takes
+# about twice as long for it (README, "Measuring").
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+add_compile_options($<$<CONFIG:Release>:-flto>)
+add_link_options($<$<CONFIG:Release>:-flto>)
 
 # Programs built here (the table generator, the tests) run under node and use
 # the build machine's files; the default, an in-memory file system, would not

@@ -29,8 +29,8 @@
   // this script runs, before the module's script has: served, the file
   // diz.wasm of the page's build, asked for by the version this script was
   // asked for by (the service worker then answers from its cache), compiled
-  // as it streams in; in the single file, the page's data block (base64)
-  // before this script.
+  // as it streams in; in the single file, the page's data block before this
+  // script (gzip-compressed, in base64), compiled as the browser inflates it.
 
   function bytesOfBase64(text) {
     if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text.trim());
@@ -40,9 +40,26 @@
     return bytes;
   }
 
+  // The WebAssembly of gzip-compressed bytes as a response to compile (no
+  // Blob: making one costs the first report several ms).
+  function inflatedWasm(gzipped) {
+    const inflate = new DecompressionStream('gzip');
+    const writer = inflate.writable.getWriter();
+    writer.write(gzipped).catch(() => {}); // a fault shows in the reading
+    writer.close().catch(() => {});
+    return new Response(inflate.readable, { headers: { 'Content-Type': 'application/wasm' } });
+  }
+
   function compileWasm() {
     const inline = $('DizWasm');
-    if (inline) return WebAssembly.compile(bytesOfBase64(inline.textContent));
+    if (inline) {
+      const gzipped = bytesOfBase64(inline.textContent);
+      return WebAssembly.compileStreaming(inflatedWasm(gzipped)).catch(() =>
+        inflatedWasm(gzipped)
+          .arrayBuffer()
+          .then((bytes) => WebAssembly.compile(bytes)),
+      );
+    }
     const script = new URL(document.currentScript.src);
     const url = new URL('diz.wasm' + script.search, script);
     return WebAssembly.compileStreaming(fetch(url)).catch(() =>
@@ -90,15 +107,39 @@
   }
 
   // The decimal mark of the browser's language; the core makes it the
-  // separator when it is one Windows-1251 character.
+  // separator when it is one Windows-1251 character. A page's first number
+  // format costs it tens of ms (the browser lists every locale it has
+  // number data for), on a busy machine more than the rest of the start:
+  // so the mark is kept in localStorage by language, an opening after the
+  // first takes the kept one, and Intl is asked again once the page is idle
+  // after its first report, its answer kept for the next opening.
   function decimalMarkOf(language) {
+    const key = 'dizel.decimalMark.' + language;
+    const asked = () => {
+      let mark = '';
+      try {
+        const parts = new Intl.NumberFormat(language).formatToParts(1.5);
+        const decimal = parts.find((p) => p.type === 'decimal');
+        mark = decimal ? decimal.value : '';
+      } catch (e) {
+        // none: the core keeps "."
+      }
+      try {
+        localStorage.setItem(key, mark);
+      } catch (e) {
+        // not kept where the browser gives no storage
+      }
+      return mark;
+    };
+    let kept = null;
     try {
-      const parts = new Intl.NumberFormat(language).formatToParts(1.5);
-      const mark = parts.find((p) => p.type === 'decimal');
-      return mark ? mark.value : '';
+      kept = localStorage.getItem(key);
     } catch (e) {
-      return '';
+      // no storage: Intl every time
     }
+    if (kept === null) return asked();
+    page.ready.then(() => (window.requestIdleCallback || setTimeout)(asked), () => {});
+    return kept;
   }
 
   // ---- The browser's storage

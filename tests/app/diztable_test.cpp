@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +16,13 @@
 #include "catalogue/catalogue_csv.h"
 #include "catalogue/export.h"
 #include "catalogue/record.h"
+#include "errors/errors.h"
+#include "model/diz.h"
+#include "report/explanation.h"
+#include "report/zero_calc.h"
 #include "tests/child_process.h"
 #include "tests/temp_dir.h"
+#include "text/cp1251.h"
 
 namespace diz {
 namespace {
@@ -112,6 +118,67 @@ TEST_F(Diztable, CsvRowsValueForValue) {
   EXPECT_EQ(Split(reports.out, '\n').size(), 89u * 20);
 }
 
+// --explain prints the title and the lines of the explanation the window
+// shows for the same computation, in either encoding and with either mark;
+// a failing step ends its explanation, and the run ends with 1.
+TEST_F(Diztable, ExplanationAsTheWindowWritesIt) {
+  Catalogue cat = dvi_;
+  cat.slot(3).obor0 = 0;
+  WriteCatalogue("DVI.Tex", cat);
+  const auto expected = [&](int slot, int group, char sep) {
+    ModelTrace trace;
+    Tdiz model;
+    model.SetTrace(&trace);
+    model.Calibrate(cat.slot(kReferenceSlot));
+    trace.slot = slot;
+    try {
+      ZeroCalculation(model, cat.slot(slot), group, sep);
+    } catch (const Error&) {
+      // named in the explanation
+    }
+    const Explanation e = Explain(trace, group, sep);
+    std::string text = ExplanationTitle(e) + "\n";
+    for (const std::string& line : e.lines) text += line + "\n";
+    return text;
+  };
+  struct Case {
+    const char* args;
+    int slot, group;
+    char sep;
+    bool cp1251;
+  };
+  for (const Case& c : {Case{"--explain --slot 6 --group 1", 6, 1, '.', false},
+                        Case{"--explain --slot 6 --group 1 --decimal-comma", 6, 1, ',', false},
+                        Case{"--explain --slot 90 --group 5 --encoding cp1251", 90, 5, '.', true},
+                        Case{"--group 2 --explain --slot 3", 3, 2, '.', false}}) {
+    const Result r = Run(c.args);
+    const std::string want = expected(c.slot, c.group, c.sep);
+    EXPECT_EQ(r.out, c.cp1251 ? want : Cp1251ToUtf8(want)) << c.args;
+    EXPECT_EQ(r.code, c.slot == 3 ? 1 : 0) << c.args;
+  }
+  const Result failed = Run("--explain --slot 3 --group 2");
+  EXPECT_EQ(failed.err, "diztable: slot 3, group 2: Floating point division by zero\n");
+  EXPECT_EQ(Split(failed.out, '\n').back(), "Следующие шаги не выполнялись.");
+
+  // The report's lines are among the explanation's, and --slot all --group all
+  // gives all 540, one empty line between two.
+  const std::vector<std::string> lines = Split(Run("--explain --slot 6 --group 1").out, '\n');
+  for (const std::string& line : Split(Run("--slot 6 --group 1").out, '\n')) {
+    if (line != " ") {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+    }
+  }
+  const Result all = Run("--explain --slot all --group all");
+  EXPECT_EQ(all.code, 1);
+  const std::vector<std::string> every = Split(all.out, '\n');
+  const std::string title = "Как рассчитано: двигатель № ";
+  EXPECT_EQ(std::count_if(every.begin(), every.end(),
+                          [&](const std::string& l) { return l.rfind(title, 0) == 0; }),
+            540);
+  EXPECT_EQ(every.front(), title + "1 в каталоге, группа нагрузки 1");
+  EXPECT_EQ(every.back(), "  Kn = 2750 / 121 * 0.4^3") << "slot 90 at group 6 ends it";
+}
+
 TEST_F(Diztable, DamagedCatalogueIsAClearErrorAndStaysUntouched) {
   WriteBytes(dir / "DVI.Tex", std::string(5039, 'z'));
   const Result r = Run("--slot 1 --group 1");
@@ -205,7 +272,11 @@ TEST_F(Diztable, WrongArgumentsGiveOneLineAndCodeTwo) {
                            "--find",
                            "--find rnd --slot 6",
                            "--find rnd --csv",
-                           "--find rnd --catalogue-csv"}) {
+                           "--find rnd --catalogue-csv",
+                           "--explain --slot 1",
+                           "--explain --csv",
+                           "--explain --find rnd",
+                           "--explain --catalogue-csv"}) {
     const Result r = Run(args);
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_EQ(Split(r.err, '\n').size(), 1u) << args << ": " << r.err;
@@ -218,6 +289,7 @@ TEST_F(Diztable, WrongArgumentsGiveOneLineAndCodeTwo) {
   EXPECT_NE(help.out.find("--import-csv FILE"), std::string::npos);
   EXPECT_NE(help.out.find("FILE:LINE: column: what"), std::string::npos);
   EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+  EXPECT_NE(help.out.find("--explain --slot N|all --group G|all"), std::string::npos);
   const Result version = Run("--version");
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, "diztable " DIZ_VERSION "\n");

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "errors/errors.h"
+#include "report/explanation.h"
 #include "report/messages.h"
 #include "text/cp1251.h"
 
@@ -175,6 +178,56 @@ TEST_F(Handlers, ActivationCalibratesOnTheSlotSixOfItsCatalogue) {
   const Report r = *calc.ApplyGroup(at_zero, {"6", "1"}, '.');
   EXPECT_EQ(Line(r, 16), "постоянная времени судна 200");
   EXPECT_EQ(Line(r, 17), "постоянная времени двигателя 5");
+}
+
+// The model's trace is of the last computation, at the slot and group the
+// choosers named: Activate's calibration and first report at load 0, a
+// material code of 2 typed over an engine with code 0, a slot change that
+// failed; a failure before the model computes leaves it as it was.
+TEST_F(Handlers, TraceIsOfTheLastComputation) {
+  EXPECT_FALSE(calc.trace().calibration.ran || calc.trace().engine.ran);
+  const auto explained = [&] {
+    std::vector<std::string> lines;
+    for (const std::string& line : Explain(calc.trace(), calc.traced_group(), '.').lines) {
+      lines.push_back(Cp1251ToUtf8(line));
+    }
+    return lines;
+  };
+  const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+
+  const Report first = calc.Activate({"1", "2"}, '.');
+  EXPECT_TRUE(calc.trace().calibration.ran);
+  EXPECT_EQ(calc.trace().slot, 1);
+  EXPECT_EQ(calc.traced_group(), 2);
+  EXPECT_EQ(calc.trace().engine.in.grup, 0);
+  std::vector<std::string> lines = explained();
+  EXPECT_TRUE(has(lines, "  P = 0 (нагрузка, %): нагрузка еще не задана."));
+  EXPECT_TRUE(has(lines, Line(first, 17)));  // "постоянная времени двигателя 0"
+
+  EditTexts typed = *calc.ChooseSlot({"5", "1"}, '.');
+  typed[EditField::mat] = "2";
+  const Report kept = *calc.Store(typed, {"5", "1"}, '.');
+  lines = explained();
+  EXPECT_TRUE(has(lines, Line(kept, 14))) << Line(kept, 14);
+  EXPECT_TRUE(has(lines,
+                  "  вычисленный для двигателя, рассчитанного перед этим: № 5 в каталоге K98GF, "
+                  "код материала 0"));
+
+  typed[EditField::obor0] = "abc1";
+  typed[EditField::mat] = "x";
+  EXPECT_THROW(calc.Store(typed, {"9", "3"}, '.'), ConvertError);
+  EXPECT_EQ(explained(), lines) << "no computation, no new trace";
+
+  cat.slot(3).obor0 = 0;
+  EXPECT_THROW(calc.ChooseSlot({"3", "4"}, '.'), ZeroDivideError);
+  EXPECT_EQ(calc.trace().slot, 3);
+  EXPECT_EQ(calc.traced_group(), 4);
+  lines = explained();
+  EXPECT_EQ(lines.back(), "Следующие шаги не выполнялись.");
+  EXPECT_TRUE(has(lines, "Ошибка на шаге «крутящий момент»: Floating point division by zero."));
+  EXPECT_TRUE(has(lines, "Двигатель № 3 в каталоге"));
 }
 
 // The store goes into the chosen slot of the calculator's own catalogue, as

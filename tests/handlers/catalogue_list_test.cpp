@@ -109,7 +109,10 @@ TEST_F(List, FilterMatchesNamesWhateverTheirCaseAndYo) {
 }
 
 TEST_F(List, SortsByAnyColumnTiesBySlot) {
-  using enum ListColumn;
+  constexpr ListColumn kName = ListColumnOf(EditField::nazv);
+  constexpr ListColumn kObor0 = ListColumnOf(EditField::obor0);
+  constexpr ListColumn kMoch0 = ListColumnOf(EditField::moch0);
+  constexpr ListColumn kSlot = ListColumn::kSlot;
   struct Case {
     const char* filter;
     ListSort sort;
@@ -229,7 +232,7 @@ TEST(ListLetters, EveryLetterFoldsAndSortsInItsAlphabet) {
       EXPECT_EQ(found, expected) << "found by " << other_case[i];
     }
     std::vector<int> by_name;
-    for (std::size_t r : ListOrder(rows, "#", {ListColumn::kName, true})) {
+    for (std::size_t r : ListOrder(rows, "#", {ListColumnOf(EditField::nazv), true})) {
       by_name.push_back(rows[r].slot);
     }
     std::vector<int> alphabetical;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,34 @@ TEST_F(Form, TheViewGivesTheSeparatorAndTheWatchersHearOfEachRun) {
   form.TypeIntoChooser(Chooser::kSlot, "95");
   EXPECT_EQ(form.ChosenSlot(), 90);
   EXPECT_EQ(view.choosers.at(Chooser::kSlot), "95");
+}
+
+// The explanation is of the last computation: none before the first, the
+// report on screen's lines among its own, and after a failed handler the
+// failing step, while the screen keeps the report before it.
+TEST_F(Form, ExplanationOfTheLastComputation) {
+  EXPECT_EQ(form.Explain('.'), std::nullopt);
+  form.Run(Handler::kFormActivate);
+  view.choosers[Chooser::kSlot] = "6";
+  form.Run(Handler::kSpinEdit1Change);
+  form.Run(Handler::kButton1Click);
+  const std::optional<Explanation> e = form.Explain(',');
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->slot, 6);
+  EXPECT_EQ(e->group, 1);
+  const Report comma = BuildReport(1, "50", form.fields(), ',');
+  for (const std::string& line : comma.lines) {
+    if (line != " ") {
+      EXPECT_EQ(std::count(e->lines.begin(), e->lines.end(), line), 1) << Cp1251ToUtf8(line);
+    }
+  }
+
+  view.edits[EditField::obor0] = "0";
+  form.Run(Handler::kButton2Click);
+  EXPECT_EQ(Memo(16), "постоянная времени судна 200");
+  const std::vector<std::string> lines = form.Explain('.')->lines;
+  EXPECT_EQ(Cp1251ToUtf8(lines.end()[-2]),
+            "Ошибка на шаге «крутящий момент»: Floating point division by zero.");
 }
 
 }  // namespace

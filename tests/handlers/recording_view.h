@@ -16,13 +16,17 @@
 #include <vector>
 
 #include "handlers/catalogue_list_presenter.h"
+#include "handlers/explanation_presenter.h"
 #include "handlers/form_handlers.h"
 #include "handlers/report_output.h"
 #include "text/cp1251.h"
 
 namespace diz::testing_support {
 
-class RecordingView : public FormView, public ReportOutputView, public CatalogueListView {
+class RecordingView : public FormView,
+                      public ReportOutputView,
+                      public CatalogueListView,
+                      public ExplanationView {
  public:
   explicit RecordingView(char separator = '.') : separator(separator) {
     for (const EditField field : kEditFields) edits[field] = "";
@@ -91,6 +95,14 @@ class RecordingView : public FormView, public ReportOutputView, public Catalogue
     return Answer();
   }
 
+  // ExplanationView
+  void ShowExplanationWindow() override { explanation_open = true; }
+  void CloseExplanationWindow() override { explanation_open = false; }
+  void ShowExplanation(const std::string& title, const std::vector<std::string>& lines) override {
+    explanation_title = title;
+    explanation = lines;
+  }
+
   // The slots of the rows shown, in order, each with its mark ("6*").
   std::string RowsText() const {
     std::string text;
@@ -121,6 +133,10 @@ class RecordingView : public FormView, public ReportOutputView, public Catalogue
   ListSort sort;
   int rows_per_page = 5;
   std::vector<ActionState> actions;
+
+  bool explanation_open = false;
+  std::string explanation_title;
+  std::vector<std::string> explanation;
 
  private:
   static std::string KindsText(const std::vector<ReportFileKind>& kinds) {

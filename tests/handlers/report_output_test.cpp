@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "handlers/explanation_presenter.h"
+#include "report/explanation.h"
 #include "tests/handlers/recording_view.h"
 #include "tests/temp_dir.h"
 #include "text/cp1251.h"
@@ -127,6 +129,45 @@ TEST_F(WayOut, CopyPutsTheLinesAndTheTableOnTheClipboard) {
   EXPECT_EQ(ReportOutput::ActionOfKey('S'), ReportAction::kSave);
   EXPECT_EQ(ReportOutput::ActionOfKey('P'), ReportAction::kPrint);
   EXPECT_EQ(ReportOutput::ActionOfKey('C'), std::nullopt);
+}
+
+// "Как рассчитано…" opens the explanation's window once there is a report; it
+// follows every handler run while open, and leaves by the same ways as the
+// report: its page headed "Как рассчитано", its file proposed by that name.
+TEST_F(WayOut, TheExplanationOpensFollowsAndLeavesAsTheReportDoes) {
+  ExplanationPresenter explanation(form, out, view);
+  out.Take(ReportAction::kExplain);
+  EXPECT_FALSE(view.explanation_open);  // nothing computed yet
+  form.Run(Handler::kFormActivate);
+  ASSERT_EQ(ReportOutput::ActionOfFunctionKey(1), ReportAction::kExplain);
+  out.Take(ReportAction::kExplain);
+  EXPECT_TRUE(view.explanation_open);
+  EXPECT_EQ(Cp1251ToUtf8(view.explanation_title),
+            "Как рассчитано: двигатель № 6 в каталоге, группа нагрузки 1");
+  const std::vector<std::string> six = view.explanation;
+  view.choosers[Chooser::kSlot] = "7";
+  form.Run(Handler::kSpinEdit1Change);
+  EXPECT_NE(view.explanation, six);
+  EXPECT_NE(Cp1251ToUtf8(view.explanation_title).find("№ 7"), std::string::npos);
+
+  explanation.Take(ReportAction::kCopy);
+  EXPECT_EQ(view.clipboard_text, ExplanationClipboardText(view.explanation));
+  EXPECT_NE(view.clipboard_html.find("<pre>"), std::string::npos);
+  view.answers = {dir / "e.txt", "printer"};
+  explanation.Take(ReportAction::kSave);
+  EXPECT_EQ(view.asked.back(), "Сохранить отчет Как рассчитано.txt [Текст .txt]");
+  EXPECT_EQ(testing_support::ReadBytes(dir / "e.txt"), ExplanationText(view.explanation));
+  explanation.Take(ReportAction::kPrint);
+  ASSERT_EQ(view.printed.size(), 1u);
+  EXPECT_EQ(Cp1251ToUtf8(view.printed[0].rows[0].text), "Как рассчитано");
+  EXPECT_EQ(view.printed[0].rows[4].text, view.explanation.front());
+
+  explanation.Close();
+  EXPECT_FALSE(view.explanation_open);
+  const std::vector<std::string> seven = view.explanation;
+  view.choosers[Chooser::kSlot] = "8";
+  form.Run(Handler::kSpinEdit1Change);
+  EXPECT_EQ(view.explanation, seven);  // a closed window follows nothing
 }
 
 // The local clock the page is dated with reads the date the C library

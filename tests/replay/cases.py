@@ -34,7 +34,7 @@ Case = collections.namedtuple("Case", "name separator steps")
 
 RESULTS = ["report.txt", "clipboard.txt", "clipboard.html", "heading.txt", "boxes.txt", "DVI.Tex",
            "diz0.PAS"]
-DATE = re.compile(r"(Дата: \d\d\.\d\d\.\d{4} )\d\d:\d\d")
+DATE = re.compile(r"(Дата:\s\d\d\.\d\d\.\d{4}\s)\d\d:\d\d")
 DATED = ("heading.txt", "clipboard.html", "printed.txt")
 
 
@@ -142,7 +142,7 @@ def date_faults(path):
     with open(path, encoding="utf-8") as f:
         text = f.read()
     return ["dated %s, written on %s" % (m.group(1), " or ".join(sorted(days)))
-            for m in re.finditer(r"Дата: (\d\d\.\d\d\.\d{4})", text) if m.group(1) not in days]
+            for m in re.finditer(r"Дата:\s(\d\d\.\d\d\.\d{4})", text) if m.group(1) not in days]
 
 
 def first_difference(a, b):

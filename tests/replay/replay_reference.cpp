@@ -13,6 +13,7 @@
 // program's start to its end steps, and leaves there the results cases.txt
 // names. A failed expectation is named on standard error; the exit code is
 // then 1.
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 
 #include "handlers/catalogue_list_presenter.h"
 #include "handlers/edit_rules.h"
+#include "handlers/explanation_presenter.h"
 #include "handlers/form_design.h"
 #include "handlers/form_handlers.h"
 #include "handlers/program_run.h"
@@ -46,26 +48,31 @@ using diz::testing_support::ReplayStep;
 
 constexpr const char* kListFilter = "ListFilter";
 constexpr const char* kListRows = "ListRows";
+constexpr const char* kExplanation = "Explanation";
 
 void Write(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// A printed page's text as pdftotext gives it back, one line each, blank
-// lines left out, each line without the blanks around it.
+// A printed page's text as the replay keeps it: its words in order, one a
+// line, so that where a painter wrapped a long line does not matter.
 std::string PageText(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {
-    const std::size_t first = line.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    text += diz::Cp1251ToUtf8(line.substr(first, line.find_last_not_of(' ') - first + 1)) + "\n";
+    std::size_t at = 0;
+    while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
+      const std::size_t end = std::min(line.find(' ', at), line.size());
+      text += diz::Cp1251ToUtf8(line.substr(at, end - at)) + "\n";
+      at = end;
+    }
   }
   return text;
 }
 
 class ModelView : public diz::FormView,
                   public diz::ReportOutputView,
-                  public diz::CatalogueListView {
+                  public diz::CatalogueListView,
+                  public diz::ExplanationView {
  public:
   explicit ModelView(char separator) : separator_(separator) {}
 
@@ -102,18 +109,34 @@ class ModelView : public diz::FormView,
   void PutOnClipboard(const std::string& text, const std::string& html) override {
     clipboard_text = diz::Cp1251ToUtf8(text);
     clipboard_html = html;
+    if (replaying) {
+      Write("copied.txt", clipboard_text);
+      Write("copied.html", clipboard_html);
+    }
   }
+
+  // ---- ExplanationView
+  void ShowExplanationWindow() override {
+    if (!InExplanation() && !InList()) main_focus_ = focus_;
+    explanation_open_ = true;
+    focus_ = kExplanation;
+  }
+  void CloseExplanationWindow() override {
+    explanation_open_ = false;
+    if (InExplanation()) focus_ = main_focus_;
+  }
+  void ShowExplanation(const std::string&, const std::vector<std::string>&) override {}
 
   // ---- CatalogueListView
   void ShowWindow(const std::string& filter) override {
-    if (!list_open_) main_focus_ = focus_;
+    if (!InList() && !InExplanation()) main_focus_ = focus_;
     list_open_ = true;
     filter_ = filter;
     focus_ = kListFilter;
   }
   void CloseWindow() override {
     list_open_ = false;
-    focus_ = main_focus_;
+    if (InList()) focus_ = main_focus_;
   }
   void ShowRows(const std::vector<diz::ShownRow>& rows) override { rows_ = rows; }
   void ShowSort(diz::ListColumn, bool) override {}
@@ -129,7 +152,7 @@ class ModelView : public diz::FormView,
 
   // Takes a step of the case's; false, with failure set, when it fails.
   bool Take(diz::FormHandlers& form, diz::ReportOutput& out, diz::CatalogueListPresenter& list,
-            const ReplayStep& step) {
+            diz::ExplanationPresenter& explanation, const ReplayStep& step) {
     if (step.verb == "expect") return Check(step);
     if (step.verb == "answer") {
       answers_.push_back(step.control);
@@ -139,8 +162,8 @@ class ModelView : public diz::FormView,
       Write(step.control, step.text);
       return true;
     }
-    if (step.verb == "press") return Press(form, out, list, step.control);
-    if (step.verb == "menu") return Menu(out, list, step);
+    if (step.verb == "press") return Press(form, out, list, explanation, step.control);
+    if (step.verb == "menu") return Menu(out, list, explanation, step);
     if (step.control == "ListHeader") {
       for (int c = 0; c < diz::kListColumns; ++c) {
         if (diz::kListHeaders[static_cast<std::size_t>(c)] == diz::Utf8ToCp1251(step.text)) {
@@ -162,6 +185,11 @@ class ModelView : public diz::FormView,
       return true;
     }
     const std::string text = diz::Utf8ToCp1251(step.text);
+    if (step.control == kExplanation && step.verb == "click") {
+      if (!explanation_open_) return Fail("the explanation is not open");
+      focus_ = kExplanation;
+      return true;
+    }
     if (step.control == kListFilter && step.verb == "click") {
       focus_ = kListFilter;
       return true;
@@ -217,6 +245,7 @@ class ModelView : public diz::FormView,
   std::vector<std::string> boxes;
   std::string clipboard_text, clipboard_html;
   std::string failure;
+  bool replaying = true;  // a copy leaves copied.txt and copied.html
 
  private:
   bool Fail(const std::string& why) {
@@ -243,6 +272,7 @@ class ModelView : public diz::FormView,
   }
 
   bool InList() const { return focus_ == kListFilter || focus_ == kListRows; }
+  bool InExplanation() const { return focus_ == kExplanation; }
 
   // A text field keeps Ctrl+Z for its own text: the edits, the spin edits, the
   // list's filter field.
@@ -254,7 +284,7 @@ class ModelView : public diz::FormView,
   }
 
   bool Press(diz::FormHandlers& form, diz::ReportOutput& out, diz::CatalogueListPresenter& list,
-             const std::string& keys) {
+             diz::ExplanationPresenter& explanation, const std::string& keys) {
     static const std::map<std::string, diz::ListKey> kListKeys = {
         {"Up", diz::ListKey::kUp},         {"Down", diz::ListKey::kDown},
         {"PageUp", diz::ListKey::kPageUp}, {"PageDown", diz::ListKey::kPageDown},
@@ -263,6 +293,20 @@ class ModelView : public diz::FormView,
     if (keys == "F4") {
       if (!InList()) Leave(form);
       list.Open();
+      return true;
+    }
+    if (keys == "F1") {
+      if (!InList() && !InExplanation()) out.Take(*diz::ReportOutput::ActionOfFunctionKey(1));
+      return true;
+    }
+    if (InExplanation()) {
+      if (keys == "Escape") {
+        explanation.Close();
+      } else if (keys.starts_with("Ctrl+") && keys.size() == 6) {
+        for (const diz::ReportMenuEntry& e : diz::kExplanationMenu) {
+          if (e.ctrl_key == keys.back()) explanation.Take(e.action);
+        }
+      }
       return true;
     }
     if (keys.starts_with("Ctrl+")) {
@@ -288,8 +332,18 @@ class ModelView : public diz::FormView,
     return true;
   }
 
-  bool Menu(diz::ReportOutput& out, diz::CatalogueListPresenter& list, const ReplayStep& step) {
+  bool Menu(diz::ReportOutput& out, diz::CatalogueListPresenter& list,
+            diz::ExplanationPresenter& explanation, const ReplayStep& step) {
     const std::string entry = diz::Utf8ToCp1251(step.text);
+    if (step.control == "Explanation" && explanation_open_) {
+      for (const diz::ReportMenuEntry& e : diz::kExplanationMenu) {
+        if (e.text == entry) {
+          explanation.Take(e.action);
+          return true;
+        }
+      }
+      return Fail("the explanation's menu has no such entry");
+    }
     if (step.control == "Memo1") {
       for (const diz::ReportMenuEntry& e : diz::kReportMenu) {
         if (e.text == entry) {
@@ -349,7 +403,8 @@ class ModelView : public diz::FormView,
       if (checked_boxes_ >= boxes.size()) return Fail("no box said: " + step.text);
       shown = boxes[checked_boxes_++];
     } else if (step.control == "window") {
-      shown = list_open_ ? "List open" : "List closed";
+      const bool open = step.text.starts_with("Explanation") ? explanation_open_ : list_open_;
+      shown = step.text.substr(0, step.text.find(' ')) + (open ? " open" : " closed");
     } else if (step.control == "focus") {
       shown = focus_;
     } else if (step.control == "list") {
@@ -374,9 +429,11 @@ class ModelView : public diz::FormView,
   }
 
   char separator_;
-  std::map<EditField, std::string> edits_ = {
-      {EditField::nazv, ""}, {EditField::obor0, ""}, {EditField::moch0, ""}, {EditField::DD, ""},
-      {EditField::SS, ""},   {EditField::mat, ""},   {EditField::bb, ""}};
+  std::map<EditField, std::string> edits_ = [] {
+    std::map<EditField, std::string> empty;
+    for (const EditField field : diz::kEditFields) empty[field] = "";
+    return empty;
+  }();
   std::map<Chooser, std::string> choosers_ = {{Chooser::kSlot, "1"}, {Chooser::kGroup, "1"}};
   std::map<Chooser, int> maxima_ = {
       {Chooser::kSlot, kMaindizForm.ChooserControl(Chooser::kSlot).maximum},
@@ -389,6 +446,7 @@ class ModelView : public diz::FormView,
   std::deque<std::string> answers_;
 
   bool list_open_ = false;
+  bool explanation_open_ = false;
   std::string filter_;
   std::vector<diz::ShownRow> rows_;
   int selected_ = -1;
@@ -408,9 +466,10 @@ bool Replay(const ReplayCase& c, const fs::path& folder) {
     diz::FormHandlers form(run.catalogue(), view, "diz");
     diz::ReportOutput out(form, view);
     diz::CatalogueListPresenter list(run.catalogue(), form, view, diz::ListWindowKind::kModeless);
+    diz::ExplanationPresenter explanation(form, out, view);
     form.Run(diz::Handler::kFormActivate);
     for (const ReplayStep& step : c.steps) {
-      if (!view.Take(form, out, list, step)) {
+      if (!view.Take(form, out, list, explanation, step)) {
         std::cerr << c.name << ": " << step.verb << ' ' << step.control << ' ' << step.text << ": "
                   << view.failure << '\n';
         good = false;
@@ -421,6 +480,7 @@ bool Replay(const ReplayCase& c, const fs::path& folder) {
       good = false;
     }
     view.Leave(form);
+    view.replaying = false;
     if (const auto sheet = out.ShownSheet()) {
       out.SaveTo("report.txt");
       out.Take(diz::ReportAction::kCopy);

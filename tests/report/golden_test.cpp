@@ -7,6 +7,9 @@
 // and power make the torque term's two orders of multiplication differ in the
 // last bit, with their inputs' bits.
 //
+// Each table is checked with the model's trace off and on (model/trace.h): the
+// trace observes the computation and changes no bit of it.
+//
 // Qt-free and self-contained, so that an emulator can run it:
 //   golden_tests [builtin-reports.csv [engine-reports.csv]]   (default: the source tree's)
 #include <gtest/gtest.h>
@@ -26,6 +29,7 @@
 
 #include "model/diz.h"
 #include "model/extended.h"
+#include "model/trace.h"
 #include "report/groups.h"
 #include "report/zero_calc.h"
 #include "text/numtext.h"
@@ -117,10 +121,16 @@ std::string Where(const Row& r) {
   return "slot " + std::to_string(r.slot) + ", group " + std::to_string(r.group);
 }
 
-Tdiz CalibratedOnBuiltin() {
+// trace: the trace the model writes into, or none.
+Tdiz CalibratedOnBuiltin(ModelTrace* trace = nullptr) {
   Tdiz model;
+  model.SetTrace(trace);
   model.Calibrate(dvi_.slot(kReferenceSlot));
   return model;
+}
+
+std::string TraceState(const ModelTrace* trace) {
+  return trace ? ", trace on" : ", trace off";
 }
 
 TEST(Golden, TableHoldsEverySlotAtEveryGroupOnce) {
@@ -140,16 +150,21 @@ TEST(Golden, TableHoldsEverySlotAtEveryGroupOnce) {
 // calibrated on slot 6 of the built-in table.
 TEST(Golden, EveryReportAsTextsAndBits) {
   ASSERT_EQ(Golden().size(), kRows);
-  const Tdiz calibrated = CalibratedOnBuiltin();
-  for (const Row& r : Golden()) {
-    Tdiz model = calibrated;
-    const std::array<double, kResults> got =
-        Results(ZeroCalculation(model, dvi_.slot(r.slot), r.group, '.'));
-    for (int i = 0; i < kResults; ++i) {
-      EXPECT_EQ(Hex(got[i]), r.bits[i]) << Where(r) << ", result " << i;
-      EXPECT_EQ(FormatNum(got[i], '.'), r.texts[i]) << Where(r) << ", result " << i;
+  ModelTrace on;
+  for (ModelTrace* trace : {static_cast<ModelTrace*>(nullptr), &on}) {
+    const Tdiz calibrated = CalibratedOnBuiltin(trace);
+    for (const Row& r : Golden()) {
+      Tdiz model = calibrated;
+      const std::array<double, kResults> got =
+          Results(ZeroCalculation(model, dvi_.slot(r.slot), r.group, '.'));
+      for (int i = 0; i < kResults; ++i) {
+        EXPECT_EQ(Hex(got[i]), r.bits[i]) << Where(r) << ", result " << i << TraceState(trace);
+        EXPECT_EQ(FormatNum(got[i], '.'), r.texts[i])
+            << Where(r) << ", result " << i << TraceState(trace);
+      }
     }
   }
+  EXPECT_TRUE(on.engine.ran && !on.engine.failure);
 }
 
 constexpr const char* kEngineHeader =
@@ -263,14 +278,19 @@ TEST(Golden, EngineTableHoldsEachEngineAtEveryGroupOnce) {
 // group's load.
 TEST(Golden, EveryEngineReportAsTextsAndBits) {
   ASSERT_EQ(Engines().size(), kEngines * kGroupCount);
-  const Tdiz calibrated = CalibratedOnBuiltin();
-  for (const EngineRow& r : Engines()) {
-    const std::array<double, kResults> got = Results(Computed(calibrated, EngineInput(r)));
-    for (int i = 0; i < kResults; ++i) {
-      EXPECT_EQ(Hex(got[i]), r.bits[i]) << Where(r) << ", result " << i;
-      EXPECT_EQ(FormatNum(got[i], '.'), r.texts[i]) << Where(r) << ", result " << i;
+  ModelTrace on;
+  for (ModelTrace* trace : {static_cast<ModelTrace*>(nullptr), &on}) {
+    const Tdiz calibrated = CalibratedOnBuiltin(trace);
+    for (const EngineRow& r : Engines()) {
+      const std::array<double, kResults> got = Results(Computed(calibrated, EngineInput(r)));
+      for (int i = 0; i < kResults; ++i) {
+        EXPECT_EQ(Hex(got[i]), r.bits[i]) << Where(r) << ", result " << i << TraceState(trace);
+        EXPECT_EQ(FormatNum(got[i], '.'), r.texts[i])
+            << Where(r) << ", result " << i << TraceState(trace);
+      }
     }
   }
+  EXPECT_TRUE(on.engine.ran && !on.engine.failure);
 }
 
 // A caller (a thread or a library on Windows) may leave the rounding direction

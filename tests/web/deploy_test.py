@@ -102,8 +102,10 @@ class SingleFile(Driving, driving_page.SingleFileDriver):
         size = os.path.getsize(driving_page.ARGS.single)
         gz = len(gzip.compress(read(driving_page.ARGS.single), 9))
         print("\n  diz.html %d bytes, %d gzip-compressed" % (size, gz))
-        self.assertLess(size, 440 * 1024)  # the catalogue list's sort and filter take 18 KB
-        self.assertLess(gz, 150 * 1024)
+        # The module's WebAssembly gzip-compressed inside: 166 KB, 91 KB
+        # gzip-compressed, on 2026-12-17.
+        self.assertLessEqual(size, 300 * 1024)
+        self.assertLessEqual(gz, 100 * 1024)
 
     def test_first_report_and_slot_six_with_zero_calculation(self):
         self.open_file()

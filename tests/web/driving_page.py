@@ -14,7 +14,7 @@ report_io_test.py), and what they compare it with: the desktop program.
 diz.wasm); --desktop the native build, whose diztable, window replay and
 tests/form_design_json say what the desktop program computes, writes and
 looks like. The page is served by Python's http.server on a free port of
-127.0.0.1.
+127.0.0.1, in the browser that headless_chromium.py sets up (start_browser).
 """
 
 import argparse
@@ -31,8 +31,6 @@ import threading
 import time
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -40,11 +38,10 @@ from selenium.webdriver.support.ui import WebDriverWait
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "replay"))
 import cases  # noqa: E402  (the operator's cases and the comparison of results)
+from headless_chromium import start_browser  # noqa: E402,F401  (the browser, as the tests use it)
 
 ARGS = None
 
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
 CASES = os.path.join(HERE, "..", "replay", "cases.txt")
 
 # The first report of the built-in catalogue: slot 1, group 1 shown, load 0.
@@ -86,30 +83,6 @@ def start_server(folder):
         ("127.0.0.1", 0), functools.partial(QuietHandler, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
-
-
-def start_browser(language, downloads):
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for arg in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync",
-                "--user-data-dir=" + tempfile.mkdtemp(prefix="diz-chromium-"),
-                "--lang=" + language, "--window-size=900,640"]:
-        options.add_argument(arg)
-    options.add_experimental_option("prefs", {
-        "intl.accept_languages": language,
-        "download.default_directory": downloads,
-        "download.prompt_for_download": False,
-    })
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
-    driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                           {"behavior": "allow", "downloadPath": downloads})
-    # The page counts as focused, as a window in front would, so that it may
-    # use the clipboard.
-    driver.execute_cdp_cmd("Emulation.setFocusEmulationEnabled", {"enabled": True})
-    return driver
 
 
 def desktop(*parts):
