@@ -35,7 +35,7 @@ Case = collections.namedtuple("Case", "name separator steps")
 RESULTS = ["report.txt", "clipboard.txt", "clipboard.html", "heading.txt", "boxes.txt", "DVI.Tex",
            "diz0.PAS"]
 DATE = re.compile(r"(Дата:\s\d\d\.\d\d\.\d{4}\s)\d\d:\d\d")
-DATED = ("heading.txt", "clipboard.html", "printed.txt")
+DATED = ("heading.txt", "clipboard.html", "copied.html", "printed.txt")
 
 
 def unescaped(text):
@@ -76,10 +76,11 @@ def expected_text(step):
 
 def comparable(name, data):
     """A result's bytes as compared: the printing date's digits masked; of
-    the clipboard's HTML, its paragraphs and its rows' cells, one a line."""
+    the clipboard's HTML (at the case's end, or after its last copy step),
+    its paragraphs and its rows' cells, one a line."""
     if name in ("heading.txt", "printed.txt"):
         return DATE.sub(r"\1##:##", data.decode("utf-8")).encode("utf-8")
-    if name == "clipboard.html":
+    if name in ("clipboard.html", "copied.html"):
         table = _Table()
         table.feed(data.decode("utf-8"))
         table.close()
