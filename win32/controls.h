@@ -10,7 +10,7 @@
 //   UpDownId(Chooser::kSlot) == 201
 //   ReportCommandId(ReportAction::kSave) == 302
 //   CatalogueCommandId(CatalogueAction::kRedo) == 602
-//   ListViewColumn(ListColumn::kName) == 2
+//   ListViewColumn(ListColumnOf(EditField::nazv)) == 2
 //   DesignRowOf(113)->name == "grup_SE"    DesignRowOf(7) == nullptr
 #pragma once
 
@@ -66,6 +66,6 @@ static_assert(DesignRowOf(113)->name == "grup_SE" && DesignRowOf(7) == nullptr);
 static_assert(UpDownId(Chooser::kSlot) == 201 && UpDownId(Chooser::kGroup) == 202);
 static_assert(ReportCommandId(ReportAction::kSave) == 302);
 static_assert(CatalogueCommandId(CatalogueAction::kRedo) == 602);
-static_assert(ListViewColumn(ListColumn::kName) == 2);
+static_assert(ListViewColumn(ListColumnOf(EditField::nazv)) == 2);
 
 }  // namespace diz::win32

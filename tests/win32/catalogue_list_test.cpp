@@ -133,7 +133,7 @@ TEST_P(ListOpens, OverTheWindowAndClosesByEscape) {
   ASSERT_TRUE(w.Press({VK_TAB}));
   EXPECT_EQ(FocusOf(w.thread()), filter);
 
-  const int name = ListViewColumn(ListColumn::kName);
+  const int name = ListViewColumn(ListColumnOf(EditField::nazv));
   for (const int arrow : {HDF_SORTUP, HDF_SORTDOWN}) {
     const RECT r = list.HeaderRect(name);
     EXPECT_EQ(w.ClickAt(list.header(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2}),
@@ -231,7 +231,7 @@ TEST(RegionalSettings, ChangeShowsInTheOpenList) {
   ASSERT_EQ(w.Click("Button2"), std::nullopt);
   ASSERT_NE(OpenList(w, OpenBy::kF4), nullptr) << "no list window";
   RemoteList list(w.process().pid(), w.ListRows());
-  const int bore = ListViewColumn(ListColumn::kDD);
+  const int bore = ListViewColumn(ListColumnOf(EditField::DD));
   EXPECT_EQ(list.Text(0, bore), L"84.5");
 
   {

@@ -6,8 +6,9 @@ the heading's lines to heading.txt beside it (the result the replay
 compares), and a check that the page holds, in this order and nothing else,
 the heading's four lines, the report's lines as report.txt has them (its
 blank lines left out) and the footer "Версия ...". Of printed.ps, the page a
-step of the case printed: its text to printed.txt, which the replay compares
-whole.
+step of the case printed: its words in order, one a line (so that where a
+long line wrapped does not matter), to printed.txt, which the replay
+compares whole.
 
     printed_page.py RESULTS      # exit 1, naming each page that is wrong
 """
@@ -58,8 +59,9 @@ def main(results):
             f.write("".join(line + "\n" for line in lines[:HEADING_LINES]))
         printed = os.path.join(folder, "printed.ps")
         if os.path.isfile(printed):
+            words = [word for line in page_lines(printed) for word in line.split(" ") if word]
             with open(os.path.join(folder, "printed.txt"), "w", encoding="utf-8", newline="") as f:
-                f.write("".join(line + "\n" for line in page_lines(printed)))
+                f.write("".join(word + "\n" for word in words))
         with open(os.path.join(folder, "report.txt"), encoding="utf-8", newline="") as f:
             faults += ["%s/page.ps: %s" % (case, fault) for fault in page_faults(lines, f.read())]
     for fault in faults:

@@ -9,7 +9,8 @@
 // Down to the entry, Enter), the file dialogs answered by typing the file's
 // path in the case's folder, the print dialog by the test's print queue
 // (DIZ_CUPS_SPOOL: printed.ps, the document the step printed) or Cancel,
-// and every expectation checked. At the case's end its results in
+// every expectation checked, and what a step's copy put on the clipboard
+// left as copied.txt and copied.html. At the case's end its results in
 // DIZ_REPLAY_OUT/NAME: report.txt saved through Ctrl+S and the save dialog,
 // clipboard.txt and clipboard.html read back from the clipboard after
 // Memo1's "Копировать отчет", page.ps printed through Ctrl+P and the print
@@ -116,8 +117,28 @@ void OpenReportMenu(WindowDriver& w) {
                MAKELPARAM(r.left + 20, r.top + 20));
 }
 
-// "Копировать отчет" chosen in Memo1's menu; the clipboard's text and the
-// fragment of its "HTML Format" left in folder.
+// The clipboard's text and the fragment of its "HTML Format" left in folder
+// as NAME.txt and NAME.html.
+::testing::AssertionResult LeaveClipboard(const fs::path& folder, const std::string& name) {
+  const std::wstring text = ClipboardText();
+  const std::string html = ClipboardHtml();
+  WriteBytes((folder / (name + ".txt")).string(), os::win32::Utf8(text));
+  // The fragment between the offsets its header gives.
+  const auto offset = [&html](const std::string& name) {
+    const std::size_t at = html.find(name + ":");
+    return at == std::string::npos ? std::string::npos
+                                   : std::stoul(html.substr(at + name.size() + 1, 10));
+  };
+  const std::size_t start = offset("StartFragment"), end = offset("EndFragment");
+  if (start == std::string::npos || end == std::string::npos || end > html.size()) {
+    return ::testing::AssertionFailure() << "no HTML Format on the clipboard: " << html;
+  }
+  WriteBytes((folder / (name + ".html")).string(), html.substr(start, end - start));
+  return ::testing::AssertionSuccess();
+}
+
+// "Копировать отчет" chosen in Memo1's menu; the clipboard left in folder
+// as clipboard.txt and clipboard.html.
 ::testing::AssertionResult CopyThroughTheMenu(WindowDriver& w, const fs::path& folder) {
   EmptyTheClipboard();
   const DWORD emptied = GetClipboardSequenceNumber();
@@ -129,21 +150,7 @@ void OpenReportMenu(WindowDriver& w) {
   // number moves on with each change.
   for (int i = 0; i < 3000 && GetClipboardSequenceNumber() == emptied; ++i) Sleep(10);
   w.WaitUntilIdle();
-  const std::wstring text = ClipboardText();
-  const std::string html = ClipboardHtml();
-  WriteBytes((folder / "clipboard.txt").string(), os::win32::Utf8(text));
-  // The fragment between the offsets its header gives.
-  const auto offset = [&html](const std::string& name) {
-    const std::size_t at = html.find(name + ":");
-    return at == std::string::npos ? std::string::npos
-                                   : std::stoul(html.substr(at + name.size() + 1, 10));
-  };
-  const std::size_t start = offset("StartFragment"), end = offset("EndFragment");
-  if (start == std::string::npos || end == std::string::npos || end > html.size()) {
-    return ::testing::AssertionFailure() << "no HTML Format on the clipboard: " << html;
-  }
-  WriteBytes((folder / "clipboard.html").string(), html.substr(start, end - start));
-  return ::testing::AssertionSuccess();
+  return LeaveClipboard(folder, "clipboard");
 }
 
 // ---------------------------------------------------------------------------
@@ -208,9 +215,16 @@ class CaseReplay {
       WriteBytes((out_ / step.control).string(), step.text);
       return;
     }
+    const DWORD clipboard = GetClipboardSequenceNumber();
     if (auto box = Act(step)) boxes.push_back(*box);
     // The step opened the dialog that the answer is for.
     if (!answers_.empty()) Answer();
+    // A key or a menu entry that put something on the clipboard: the
+    // case's last copy, left as copied.txt and copied.html.
+    if ((step.verb == "press" || step.verb == "menu") &&
+        GetClipboardSequenceNumber() != clipboard) {
+      EXPECT_TRUE(LeaveClipboard(out_, "copied"));
+    }
   }
 
   bool AnswersLeft() const { return !answers_.empty(); }

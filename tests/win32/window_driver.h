@@ -220,7 +220,7 @@ HWND FocusOf(DWORD thread);
 // that process's memory, since its messages carry pointers.
 //
 //   RemoteList list(w.process().pid(), w.ListRows());
-//   list.Column(ListViewColumn(ListColumn::kName))   // the names, top to bottom
+//   list.Column(ListViewColumn(ListColumnOf(EditField::nazv)))   // the names, top to bottom
 //   list.HeaderFormat(1)   // HDF_SORTUP among its flags: sorted by the column, ascending
 class RemoteList {
  public:
