@@ -3,8 +3,9 @@
 // each control's id is kFirstControlId plus its row in the design table
 // (handlers/form_design.h); the up-down halves of the two choosers and the
 // report menu's commands follow, then the command that opens the catalogue
-// list (Ctrl+F, F4, "Каталог…"), the list window's own controls and the
-// catalogue's actions in its menus.
+// list (Ctrl+F, F4, "Каталог…"), the list window's own controls, the
+// explanation window's text and class, and the catalogue's actions in the
+// list window's menus.
 //
 //   ControlId("Memo1") == 101      ControlId("grup_SE") == 113
 //   UpDownId(Chooser::kSlot) == 201
@@ -27,6 +28,8 @@ inline constexpr int kFirstReportCommandId = 301;
 inline constexpr int kOpenListCommandId = 401;
 inline constexpr int kListFilterId = 501;  // in the list window
 inline constexpr int kListViewId = 502;
+inline constexpr int kExplanationTextId = 503;  // in the explanation's window
+inline constexpr wchar_t kExplanationWindowClass[] = L"ExplanationWindow";
 inline constexpr int kFirstCatalogueCommandId = 601;
 
 constexpr int ControlId(const FormControl& c) {

@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+// form_design.h before the handlers' other text headers (MinGW's GCC 12 and
+// their constants: see tests/win32/replay_test.cpp).
+#include "handlers/form_design.h"
+// (the rest)
 #include "handlers/report_menu.h"
 
 namespace diz::win32 {

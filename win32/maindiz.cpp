@@ -8,6 +8,7 @@
 
 #include "text/numtext.h"
 #include "win32/controls.h"
+#include "win32/edit_menu.h"
 #include "win32/form_resources.h"
 #include "win32/window_text.h"
 
@@ -23,49 +24,6 @@ constexpr const FormDesign& kForm = kMaindizForm;
 void SetPlace(HWND hwnd, const Place& p, int dpi) {
   SetWindowPos(hwnd, nullptr, Scaled(p.left, dpi), Scaled(p.top, dpi), Scaled(p.width, dpi),
                Scaled(p.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// An edit's own entries in a context menu, each chosen by the message it
-// sends the edit (EM_SETSEL: all of the text): Windows' edit menu, or of it
-// only Copy and Select all (the report, which is read).
-enum class EditEntries { kRead, kAll };
-
-void AppendEditEntries(HMENU menu, HWND edit, EditEntries which) {
-  DWORD start = 0, end = 0;
-  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  const UINT selected = start == end ? MF_GRAYED : 0;
-  const auto add = [menu](UINT id, const wchar_t* text, UINT grayed = 0) {
-    AppendMenuW(menu, id ? MF_STRING | grayed : MF_SEPARATOR, id, text);
-  };
-  if (which == EditEntries::kAll) {
-    add(WM_UNDO, L"Отменить", SendMessageW(edit, EM_CANUNDO, 0, 0) ? 0 : MF_GRAYED);
-    add(0, nullptr);
-    add(WM_CUT, L"Вырезать", selected);
-  }
-  add(WM_COPY, L"Копировать", selected);
-  if (which == EditEntries::kAll) {
-    add(WM_PASTE, L"Вставить", IsClipboardFormatAvailable(CF_UNICODETEXT) ? 0 : MF_GRAYED);
-    add(WM_CLEAR, L"Удалить", selected);
-    add(0, nullptr);
-  }
-  add(EM_SETSEL, L"Выделить все");
-}
-
-// The entry chosen, when it was one of the edit's own: sent to the edit.
-bool TakeEditEntry(HWND edit, UINT chosen) {
-  switch (chosen) {
-    case WM_UNDO:
-    case WM_CUT:
-    case WM_COPY:
-    case WM_PASTE:
-    case WM_CLEAR:
-      SendMessageW(edit, chosen, 0, 0);
-      return true;
-    case EM_SETSEL:
-      SendMessageW(edit, EM_SETSEL, 0, -1);
-      return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -87,7 +45,9 @@ TmaindizForm::TmaindizForm(HINSTANCE instance, RunCatalogue& run, const std::wst
       SpinEdit1(kForm.ChooserControl(Chooser::kSlot), [this] { return form_.separator(); }),
       grup_SE(kForm.ChooserControl(Chooser::kGroup), [this] { return form_.separator(); }),
       list_window_(instance),
-      list_(run, form_, list_window_, ListWindowKind::kModeless) {}
+      list_(run, form_, list_window_, ListWindowKind::kModeless),
+      explanation_window_(instance),
+      explanation_(form_, out_, explanation_window_) {}
 
 TmaindizForm::~TmaindizForm() {
   if (hwnd_) DestroyWindow(hwnd_);
@@ -124,12 +84,34 @@ bool TmaindizForm::TakeKeys(MSG& msg) {
 
 bool TmaindizForm::TakeKey(const MSG& msg) {
   const bool in_list = list_window_.Holds(msg.hwnd);
-  if (!in_list && msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
+  const bool in_explanation = explanation_window_.Holds(msg.hwnd);
+  if (!in_list && !in_explanation && msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
   if (GetKeyState(VK_MENU) < 0) return false;
   if ((msg.wParam == VK_F4 && !ctrl && !shift) || (msg.wParam == 'F' && ctrl && !shift)) {
     list_.Open();
     return true;
+  }
+  if (in_explanation) {
+    // Its keys: Escape closes it, its menu's Ctrl keys take the explanation out.
+    if (msg.wParam == VK_ESCAPE && !ctrl && !shift) {
+      explanation_.Close();
+      return true;
+    }
+    for (const ReportMenuEntry& entry : kExplanationMenu) {
+      if (ctrl && !shift && entry.ctrl_key && msg.wParam == static_cast<WPARAM>(entry.ctrl_key)) {
+        explanation_.Take(entry.action);
+        return true;
+      }
+    }
+    return false;
+  }
+  if (msg.wParam >= VK_F1 && msg.wParam <= VK_F24 && !ctrl && !shift && !in_list) {
+    const int number = static_cast<int>(msg.wParam - VK_F1) + 1;
+    if (const auto action = ReportOutput::ActionOfFunctionKey(number)) {
+      out_.Take(*action);
+      return true;
+    }
   }
   // Letters' virtual keys are their capitals.
   if (!ctrl || msg.wParam < 'A' || msg.wParam > 'Z') return false;
@@ -194,6 +176,7 @@ LRESULT TmaindizForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       // right before grup_SE, which it names).
       for (const FormControl& c : kForm.controls) Build(c);
       list_window_.Attach(list_, hwnd_);
+      explanation_window_.Attach(explanation_, hwnd_);
       ready_ = true;
       return 0;
     case kActivateMessage:
@@ -383,12 +366,7 @@ void TmaindizForm::ContextMenu(HWND edit, int x, int y) {
   if (edit == Memo1) {
     AppendEditEntries(menu, edit, EditEntries::kRead);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    for (const ReportMenuEntry& entry : kReportMenu) {
-      std::wstring text = Wide(entry.text);
-      if (entry.ctrl_key) text += std::wstring(L"\tCtrl+") + static_cast<wchar_t>(entry.ctrl_key);
-      AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(ReportCommandId(entry.action)),
-                  text.c_str());
-    }
+    AppendReportEntries(menu, kReportMenu);
   } else {
     AppendEditEntries(menu, edit, EditEntries::kAll);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);

@@ -10,8 +10,10 @@
 // The report on screen leaves the window through ReportOutput
 // (handlers/report_output.h) over this front end's dialogs, clipboard and
 // GDI printing (win32/report_output.h): Memo1's context menu (right click,
-// the menu key) and the entries' Ctrl keys (kReportMenu) from anywhere in the
-// window.
+// the menu key) and the entries' keys (kReportMenu: Ctrl+S, Ctrl+P, F1) from
+// anywhere in the window. F1 and "Как рассчитано…" open the explanation's
+// window (ExplanationPresenter over win32/explanation_window.h), where
+// Escape closes, and Ctrl+S and Ctrl+P take the explanation out.
 //
 // The catalogue's window (CatalogueListPresenter over win32/
 // catalogue_list_window.h) opens by Ctrl+F or F4 from either window, or by
@@ -48,9 +50,11 @@
 #include "handlers/form_design.h"
 // (the rest)
 #include "handlers/catalogue_list_presenter.h"
+#include "handlers/explanation_presenter.h"
 #include "handlers/form_handlers.h"
 #include "handlers/report_output.h"
 #include "win32/catalogue_list_window.h"
+#include "win32/explanation_window.h"
 #include "win32/labeled_edit.h"
 #include "win32/report_output.h"
 #include "win32/spin_edit.h"
@@ -141,6 +145,8 @@ class TmaindizForm : private TopWindow, private FormView {
 
   CatalogueListWindow list_window_;
   CatalogueListPresenter list_;
+  ExplanationWindow explanation_window_;
+  ExplanationPresenter explanation_;
 
   bool ready_ = false;  // the controls exist
   bool activated_ = false;

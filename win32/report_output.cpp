@@ -53,9 +53,12 @@ class PrinterFont {
   HFONT font_;
 };
 
-// The page by kSheetLayout on the printable area of the printer's form, whose
-// origin lies the physical offsets inside the paper's edges.
-void DrawSheet(HDC dc, const PrintedSheet& sheet) {
+// The sheet by kSheetLayout on the printable area of the printer's form, whose
+// origin lies the physical offsets inside the paper's edges, on as many pages
+// as its rows take: a row that would reach down to the footer's line begins
+// the next page, and the footer stands on the last line above the bottom
+// margin of the last. The system's reason when a page could not be begun.
+std::optional<std::string> DrawSheet(HDC dc, const PrintedSheet& sheet) {
   const SheetLayout& layout = kSheetLayout;
   const auto margin = [dc](int axis) {
     return MulDiv(layout.margin_mm * 10, GetDeviceCaps(dc, axis), 254);
@@ -70,16 +73,27 @@ void DrawSheet(HDC dc, const PrintedSheet& sheet) {
   const PrinterFont heading(dc, layout.heading_points, FW_NORMAL);
   const PrinterFont body(dc, layout.body_points, FW_NORMAL);
   const PrinterFont footer(dc, layout.footer_points, FW_NORMAL);
-  const HGDIOBJ old = SelectObject(dc, body.get());
-  SetBkMode(dc, TRANSPARENT);
-  // A row from y down, wrapped at its blanks where it may wrap; y below it.
+  const HGDIOBJ old = SelectObject(dc, footer.get());
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int footer_top = bottom - metrics.tmHeight;
+  // A row from y down, wrapped at its blanks where it may wrap (on the next
+  // page where it would reach the footer's line); y below it.
   int y = top;
+  std::optional<std::string> failure;
   const auto draw = [&](const PrinterFont& font, std::string_view cp1251, bool wraps) {
     SelectObject(dc, font.get());
+    SetBkMode(dc, TRANSPARENT);
     const std::wstring text = Wide(cp1251);
     const UINT format = DT_LEFT | DT_TOP | DT_NOPREFIX | (wraps ? DT_WORDBREAK : DT_SINGLELINE);
     RECT box{left, y, right, y};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format | DT_CALCRECT);
+    if (&font != &footer && box.bottom > footer_top && y > top && !failure) {
+      if (EndPage(dc) <= 0 || StartPage(dc) <= 0) failure = LastFailure();
+      SelectObject(dc, font.get());
+      SetBkMode(dc, TRANSPARENT);
+      OffsetRect(&box, 0, top - y);
+    }
     box.right = std::max<LONG>(box.right, right);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format | DT_NOCLIP);
     y = box.bottom;
@@ -102,30 +116,23 @@ void DrawSheet(HDC dc, const PrintedSheet& sheet) {
         break;
     }
   }
-  SelectObject(dc, footer.get());
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  y = bottom - metrics.tmHeight;
+  y = footer_top;
   draw(footer, sheet.footer, false);
   SelectObject(dc, old);
+  return failure;
 }
 
-// One document of one page on dc; the system's reason when a step failed,
-// after which the document is dropped.
+// One document on dc; the system's reason when a step failed, after which the
+// document is dropped.
 std::optional<std::string> PrintOn(HDC dc, const PrintedSheet& sheet) {
   const std::wstring name = Wide(sheet.document_name);
   DOCINFOW document{};
   document.cbSize = sizeof document;
   document.lpszDocName = name.c_str();
   if (StartDocW(dc, &document) <= 0) return LastFailure();
-  if (StartPage(dc) <= 0) {
-    const std::string failure = LastFailure();
-    AbortDoc(dc);
-    return failure;
-  }
-  DrawSheet(dc, sheet);
-  if (EndPage(dc) <= 0) {
-    const std::string failure = LastFailure();
+  std::optional<std::string> failure;
+  if (StartPage(dc) <= 0 || (failure = DrawSheet(dc, sheet)) || EndPage(dc) <= 0) {
+    if (!failure) failure = LastFailure();
     AbortDoc(dc);
     return failure;
   }

@@ -5,11 +5,12 @@
 //   - the save dialog: GetSaveFileNameW with the kinds the presenter offers
 //     (text: the view makes no PDF; "Microsoft Print to PDF" in the print
 //     dialog makes one);
-//   - the print dialog (PrintDlgExW), then one page through GDI on the
+//   - the print dialog (PrintDlgExW), then the sheet through GDI on the
 //     printer chosen, at its resolution and on its form (A4, Letter), laid out
 //     by kSheetLayout: the margins from the paper's edges, the title in bold,
-//     the heading, the gap, the body's lines wrapped at their blanks, the
-//     footer on the last line above the bottom margin, all in Arial (Windows'
+//     the heading, the gap, the body's lines wrapped at their blanks (on the
+//     next page where they reach the footer's line), the footer on the last
+//     line above the bottom margin of the last page, all in Arial (Windows'
 //     font with Cyrillic; Wine puts a font of its own in its place);
 //   - the clipboard: the lines as Unicode text (CF_UNICODETEXT) and the HTML
 //     table as "HTML Format", which a word processor pastes as two columns.

@@ -108,13 +108,17 @@ void AnswerFileDialog(WindowDriver& w, HWND dialog, const fs::path& path) {
   return ::testing::AssertionSuccess();
 }
 
-// Memo1's context menu opened as a right click opens it, its focus left
+// A control's context menu opened as a right click opens it, the focus left
 // where it was.
-void OpenReportMenu(WindowDriver& w) {
+void OpenContextMenu(HWND control) {
   RECT r{};
-  GetWindowRect(w.Item("Memo1"), &r);
-  PostMessageW(w.Item("Memo1"), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w.Item("Memo1")),
+  GetWindowRect(control, &r);
+  PostMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control),
                MAKELPARAM(r.left + 20, r.top + 20));
+}
+
+void OpenReportMenu(WindowDriver& w) {
+  OpenContextMenu(w.Item("Memo1"));
 }
 
 // The clipboard's text and the fragment of its "HTML Format" left in folder
@@ -248,6 +252,11 @@ class CaseReplay {
     if (step.control == "ListHeader") return ClickHeader(text);
     if (step.control == "ListRow")
       return ClickRow(std::stoi(step.text), step.verb == "doubleclick");
+    if (step.control == "Explanation") {
+      const HWND text = w_.ExplanationText();
+      EXPECT_NE(text, nullptr) << "no explanation window";
+      return w_.FocusOn(text);
+    }
     if (step.control == "ListFilter") {
       const HWND filter = w_.ListFilter();
       EXPECT_NE(filter, nullptr) << "no list window";
@@ -283,11 +292,16 @@ class CaseReplay {
     return twice ? w_.DoubleClickAt(list.list(), at) : w_.ClickAt(list.list(), at);
   }
 
-  // An entry of Memo1's context menu, or of the list window's menus (opened
-  // from the keyboard: F10, Right to its menu, Down), chosen by its text.
+  // An entry of Memo1's or the explanation's context menu, or of the list
+  // window's menus (opened from the keyboard: F10, Right to its menu, Down),
+  // chosen by its text.
   void Menu(const std::string& control, const std::wstring& text) {
     if (control == "Memo1") {
       OpenReportMenu(w_);
+    } else if (control == "Explanation") {
+      const HWND explanation = w_.ExplanationText();
+      EXPECT_NE(explanation, nullptr) << "no explanation window";
+      OpenContextMenu(explanation);
     } else {
       const auto entries = ListMenus(w_);
       const auto entry = std::find_if(entries.begin(), entries.end(), [&text](const auto& e) {
@@ -353,7 +367,12 @@ class CaseReplay {
   std::string Shown(const ReplayStep& step) {
     if (step.control == "line") return w_.Line(ExpectedLine(step).first);
     if (step.control == "text") return w_.Text(ExpectedText(step).first);
-    if (step.control == "window") return w_.ListWindow() ? "List open" : "List closed";
+    if (step.control == "window") {
+      const std::string window = ExpectedText(step).first;
+      const bool open =
+          window == "Explanation" ? w_.ExplanationWindow() != nullptr : w_.ListWindow() != nullptr;
+      return window + (open ? " open" : " closed");
+    }
     if (step.control == "focus") return w_.FocusName();
     if (step.control == "list" || step.control == "selected") {
       RemoteList list(w_.process().pid(), w_.ListRows());

@@ -375,6 +375,31 @@ HWND WindowDriver::ListRows() const {
   return GetDlgItem(ListWindow(), win32::kListViewId);
 }
 
+HWND WindowDriver::ExplanationWindow() const {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search{child_.pid(), nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        if (pid != s->pid || !IsWindowVisible(hwnd) ||
+            ClassOf(hwnd) != win32::kExplanationWindowClass) {
+          return TRUE;
+        }
+        s->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WindowDriver::ExplanationText() const {
+  return GetDlgItem(ExplanationWindow(), win32::kExplanationTextId);
+}
+
 std::string WindowDriver::FocusName() const {
   const HWND focus = FocusOf(thread_);
   if (!focus) return "";
@@ -384,6 +409,7 @@ std::string WindowDriver::FocusName() const {
   const HWND list = ListWindow();
   if (list && focus == GetDlgItem(list, win32::kListFilterId)) return "ListFilter";
   if (list && focus == GetDlgItem(list, win32::kListViewId)) return "ListRows";
+  if (focus == ExplanationText()) return "Explanation";
   return os::win32::Utf8(ClassOf(focus));
 }
 

@@ -155,8 +155,11 @@ class WindowDriver {
   HWND ListWindow() const;
   HWND ListFilter() const;
   HWND ListRows() const;
+  // The explanation's window when it is shown, and its text.
+  HWND ExplanationWindow() const;
+  HWND ExplanationText() const;
   // Where the focus is, by name: a control's in the design, "ListFilter",
-  // "ListRows", or the window class of another window.
+  // "ListRows", "Explanation", or the window class of another window.
   std::string FocusName() const;
 
   // The probe in the program, loaded at the first use.
