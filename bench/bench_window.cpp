@@ -162,25 +162,26 @@ class PaintSeen : public QObject {
   }
 };
 
-// The list as Ctrl+F or F4 opens it beside the window: made, its 90 rows
-// filled, shown, until its table has been painted.
+// The list as Ctrl+F or F4 opens it beside the window the first time: its
+// window made, its 90 rows filled, shown, until its table has been painted.
 void BM_OpenCatalogueList(benchmark::State& state) {
   diz::RunCatalogue run;
   run.Start(diz::dvi_);
-  diz::TmaindizForm form(run);
-  form.show();
-  while (!form.model()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   int rows = 0;
   for (auto _ : state) {
-    auto list = std::make_unique<diz::CatalogueListWindow>(
-        run, [](const diz::CatalogueRow&) {}, &form);
-    PaintSeen paint;
-    list->table->viewport()->installEventFilter(&paint);
-    list->Open();
-    while (!paint.seen) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    rows = list->model->rowCount();
     state.PauseTiming();
-    list.reset();
+    auto form = std::make_unique<diz::TmaindizForm>(run);
+    form->show();
+    while (!form->model()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    state.ResumeTiming();
+    form->OpenCatalogueList();
+    PaintSeen paint;
+    diz::CatalogueListWindow& list = form->catalogueList();
+    list.table()->viewport()->installEventFilter(&paint);
+    while (!paint.seen) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    rows = list.model()->rowCount();
+    state.PauseTiming();
+    form.reset();
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }

@@ -184,7 +184,7 @@ void Tdiz::Calibrate(const tdvidiz& ref) {
   part = ComputationTrace{};
   part.ran = true;
   part.slot = kReferenceSlot;
-  part.in = {SlotName(ref), ref.obor0, ref.moch0, ref.DD, ref.SS, ref.mat, ref.bb, 50};
+  part.in = {{SlotName(ref), ref.obor0, ref.moch0, ref.DD, ref.SS, ref.mat, ref.bb}, 50};
   part.k_mom = k_mom;
   part.k_tdv = k_tdv;
   TraceWriter writer(*trace_, part, KMatSource::kCalibration);
@@ -225,7 +225,7 @@ void Tdiz::Recalc() {
   part = ComputationTrace{};
   part.ran = true;
   part.slot = trace_->slot;
-  part.in = {nazv, obor0, moch0, DD, SS, mat, bb, grup};
+  part.in = {{nazv, obor0, moch0, DD, SS, mat, bb}, grup};
   part.k_mom = k_mom;
   part.k_tdv = k_tdv;
   TraceWriter writer(*trace_, part, KMatSource::kEngine);

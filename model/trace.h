@@ -36,6 +36,8 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/record.h"
+
 namespace diz {
 
 // The steps of Calibrate and Recalc; kCalibrationSteps and kRecalcSteps give
@@ -91,10 +93,7 @@ struct KMatOrigin {
 };
 
 // The inputs a computation started from.
-struct ModelInputs {
-  std::string nazv;
-  double obor0 = 0, moch0 = 0, DD = 0, SS = 0;
-  std::uint8_t mat = 0, bb = 0;
+struct ModelInputs : EngineInputs {
   std::uint8_t grup = 0;  // the load in per cent (50 in the calibration)
 };
 

@@ -1,44 +1,48 @@
-// The catalogue as a list to find an engine in, a window of its own beside the
-// calculator's. It only shows what the core decides (handlers/catalogue_list.h):
-// the rows and their texts, which rows the filter keeps and in what order they
-// stand, the headers, the title and the filter field's name.
+// The catalogue's window beside the calculator's, in Qt widgets: a menu bar
+// with the catalogue's actions, the filter field and the table of the slots.
+// It only shows what the presenter (handlers/catalogue_list_presenter.h)
+// decides and hands it every event: each key in the filter field and on the
+// rows goes to KeyInFilter or KeyInRows first (Qt's own handling follows only
+// a key they leave), a click on a header to SortBy, a click on a row to
+// Select, a double click to Pick, a menu entry to Take. The presenter lives as
+// long as the calculator's window (its undo keys work there with the list
+// closed); the window itself is made when it is first opened.
 //
-//   CatalogueListWindow list(run, [](const CatalogueRow& row) { ... }, form);
-//   list.show();                        // 90 rows, slot order, the filter field focused
-//   list.filter->setText("rnd10");      // the rows whose names hold "RND10"
-//   // a click on the "Обороты в мин" header: the slowest first; again: the fastest
-//   // Enter or a double click on a row: pick(row); Escape closes the window
-//   list.Refresh();                     // after a store: the new values, "*" by the slot
+// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z on the rows take the catalogue's undo and
+// redo; in the filter field they are the field's own text undo.
+//
+//   CatalogueListWindow list(run, form, window);   // no list window yet
+//   list.presenter().Open();    // made and shown: 90 rows, slot 1 selected, the filter focused
+//   // "rnd" typed into the filter: the RND engines' rows; Down: onto the first;
+//   // Enter: its slot typed into the slot chooser, the list staying open;
+//   // the "Правка" menu: "Отменить запись в слот 6  Ctrl+Z" after a store into slot 6
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
 #include <QTableView>
 #include <QWidget>
-#include <functional>
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "catalogue/run_catalogue.h"
-#include "handlers/catalogue_list.h"
+#include "handlers/catalogue_list_presenter.h"
 
 namespace diz {
 
-// The rows in the core's order: the filter and the sort go through ListOrder.
+// The rows as the presenter shows them, its order and texts.
 class CatalogueListModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
   explicit CatalogueListModel(QObject* parent = nullptr);
 
-  // The run's slots as they are now, numbers with the separator in force.
-  void Refresh(const RunCatalogue& run);
-  void SetFilter(const QString& filter);
-  void sort(int column, Qt::SortOrder order) override;
-
-  // The row shown at row (0 for the first shown), and the shown row of a slot
-  // (-1 when the filter leaves it out).
-  const CatalogueRow& RowAt(int row) const { return rows_[order_[static_cast<std::size_t>(row)]]; }
-  int RowOfSlot(int slot) const;
+  void SetRows(const std::vector<ShownRow>& rows);
+  const std::vector<ShownRow>& rows() const { return rows_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -46,44 +50,64 @@ class CatalogueListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  void Reorder();
-
-  std::vector<CatalogueRow> rows_;
-  std::vector<std::size_t> order_;
-  std::string filter_;
-  ListSort sort_;
+  std::vector<ShownRow> rows_;
 };
 
-class CatalogueListWindow : public QWidget {
+class CatalogueListWindow : public QObject, private CatalogueListView {
   Q_OBJECT
 
  public:
-  using Pick = std::function<void(const CatalogueRow& row)>;
-  // run must outlive the window; pick is called with the row Enter or a double
-  // click picks.
-  CatalogueListWindow(const RunCatalogue& run, Pick pick, QWidget* parent = nullptr);
+  // run and form: the catalogue and the calculator's handlers, which must
+  // outlive this; owner: the calculator's window, which the list's window
+  // stands beside and gives the focus back to when it closes.
+  CatalogueListWindow(RunCatalogue& run, FormHandlers& form, QWidget* owner);
+  ~CatalogueListWindow() override;
 
-  // Shows the window, or brings it forward, with the focus in the filter field.
-  void Open();
-  // The rows again from the run (after a handler ran, a store), the current
-  // slot kept current where the filter still shows it.
-  void Refresh();
+  CatalogueListPresenter& presenter() { return presenter_; }
 
-  QLineEdit* filter;
-  QTableView* table;
-  CatalogueListModel* model;
+  // The catalogue's action a key with Ctrl stands for, taken; false when the
+  // key stands for none. For the places that are not text fields.
+  bool TakeActionKey(const QKeyEvent& key);
+
+  // The window and its widgets once it was first opened; nullptr before.
+  QWidget* window() const { return window_; }
+  QMenuBar* menus() const { return menus_; }
+  QLineEdit* filter() const { return filter_; }
+  QTableView* table() const { return table_; }
+  CatalogueListModel* model() const { return model_; }
+  // The entry of an action, as the menu bar and the rows' menu offer it.
+  QAction* entry(CatalogueAction action) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Keeps the current slot current over a change of the rows, else the first row.
-  void KeepCurrent(int slot);
-  int CurrentSlot() const;
-  void PickCurrent();
+  // CatalogueListView
+  void ShowWindow(const std::string& filter) override;
+  void CloseWindow() override;
+  void ShowRows(const std::vector<ShownRow>& rows) override;
+  void ShowSort(ListColumn column, bool ascending) override;
+  void ShowSelection(int row) override;
+  void FocusFilter() override;
+  void FocusRows() override;
+  int RowsPerPage() const override;
+  void ShowActions(const std::vector<ActionState>& actions) override;
+  std::optional<std::string> AskCsvPath(bool save, std::string_view title,
+                                        std::string_view proposed_name,
+                                        const ReportFileKind& kind) override;
 
-  const RunCatalogue& run_;
-  Pick pick_;
+  void Make();
+  void ShowRowsMenu(const QPoint& pos);
+
+  QWidget* owner_;
+  CatalogueListPresenter presenter_;
+  QPointer<QWidget> window_;
+  QMenuBar* menus_ = nullptr;
+  QLineEdit* filter_ = nullptr;
+  QTableView* table_ = nullptr;
+  CatalogueListModel* model_ = nullptr;
+  std::map<CatalogueAction, QAction*> entries_;
+  bool sized_ = false;  // to the columns of the first rows shown
 };
 
 }  // namespace diz

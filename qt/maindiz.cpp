@@ -1,30 +1,20 @@
 #include "qt/maindiz.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
-#include <exception>
 #include <utility>
 #include <vector>
 
-#include "catalogue/catalogue_file.h"
-#include "platform/file.h"
 #include "qt/qt_text.h"
-#include "qt/report_output.h"
 #include "qt/wrap_button.h"
-#include "report/messages.h"
 
 namespace diz {
 
@@ -45,18 +35,14 @@ QIcon CloseGlyph() {
   return QIcon(pixmap);
 }
 
-LocalTime Now() {
-  const QDateTime now = QDateTime::currentDateTime();
-  return {now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
-          now.time().minute()};
-}
-
 }  // namespace
 
 TmaindizForm::TmaindizForm(RunCatalogue& run, QWidget* parent)
     : QWidget(parent),
-      run_(run),
-      form_(run, *this, FromQt(QCoreApplication::applicationFilePath())) {
+      form_(run, *this, FromQt(QCoreApplication::applicationFilePath())),
+      report_view_(this),
+      report_(form_, report_view_),
+      list_(run, form_, this) {
   const FormDesign& design = kMaindizForm;
   setWindowTitle(ToQt(design.caption));
   // The gauge of the desktop entry, scalable (drawn by Qt's SVG icon engine).
@@ -108,7 +94,8 @@ TmaindizForm::TmaindizForm(RunCatalogue& run, QWidget* parent)
   for (const ReportMenuEntry& entry : kReportMenu) {
     if (entry.ctrl_key == 0) continue;
     auto* key = new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(entry.ctrl_key)), this);
-    connect(key, &QShortcut::activated, this, [this, action = entry.action] { Take(action); });
+    connect(key, &QShortcut::activated, this,
+            [this, action = entry.action] { report_.Take(action); });
   }
 
   // The catalogue's list: its keys from anywhere in the window, its entry in
@@ -148,6 +135,7 @@ QWidget* TmaindizForm::Build(const FormControl& c) {
       memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       memo->setTabChangesFocus(true);
+      memo->installEventFilter(this);  // no text field: its Ctrl+Z is the catalogue's
       return memo;
     }
     case ControlKind::kCloseButton:
@@ -163,7 +151,8 @@ QWidget* TmaindizForm::Build(const FormControl& c) {
     case ControlKind::kLabeledEdit:
       return edits_[c.field.value()] = new LabeledEdit(c, this);
     case ControlKind::kSpinEdit: {
-      auto* spin = new SpinEdit(c.minimum, c.maximum, this);
+      auto* spin = new SpinEdit(
+          c.minimum, c.maximum, [this] { return DecimalSeparator(); }, this);
       spin->setText(ToQt(c.text));
       spin->setGeometry(place);
       return choosers_[c.chooser.value()] = spin;
@@ -193,7 +182,6 @@ void TmaindizForm::Run(Handler handler) {
     return;
   }
   form_.Run(handler);
-  if (list_ && list_->isVisible()) list_->Refresh();  // a store shows in the list
 }
 
 void TmaindizForm::showEvent(QShowEvent* event) {
@@ -209,17 +197,24 @@ void TmaindizForm::showEvent(QShowEvent* event) {
 
 void TmaindizForm::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
-  if (list_) list_->close();
+  list_.presenter().Close();
+}
+
+void TmaindizForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LocaleChange) form_.SeparatorChanged();
 }
 
 bool TmaindizForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* key = static_cast<QKeyEvent*>(event);
     auto* button = qobject_cast<QPushButton*>(watched);
-    if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
       button->click();
       return true;
     }
+    // Memo1 and the buttons are no text fields: the catalogue's undo keys.
+    if (list_.TakeActionKey(*key)) return true;
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -234,6 +229,14 @@ std::string TmaindizForm::ChooserText(Chooser chooser) const {
 
 void TmaindizForm::SetEditText(EditField field, const std::string& text) {
   edits_.at(field)->setText(ToQt(text));
+}
+
+void TmaindizForm::SetChooserText(Chooser chooser, const std::string& text) {
+  choosers_.at(chooser)->putText(ToQt(text));
+}
+
+char TmaindizForm::DecimalSeparator() const {
+  return SeparatorOf(locale());
 }
 
 void TmaindizForm::SetReportLines(const std::array<std::string, kReportLines>& lines) {
@@ -266,48 +269,13 @@ void TmaindizForm::ShowErrorBox(const std::string& caption, const std::string& t
   }
 }
 
-std::optional<ReportSheet> TmaindizForm::ShownReportSheet() const {
-  if (!form_.shown()) return std::nullopt;
-  return SheetOf(*form_.shown(), kMaindizForm.caption, kCatalogueFileName, Now());
-}
-
-void TmaindizForm::CopyReport() {
-  if (const auto sheet = ShownReportSheet()) {
-    QGuiApplication::clipboard()->setMimeData(ReportMimeData(*sheet).release());
-  }
-}
-
-bool TmaindizForm::SaveReportTo(const QString& path) {
-  const auto sheet = ShownReportSheet();
-  if (!sheet) return false;
-  std::string failure;
-  try {
-    const std::string bytes = ReportFileBytes(path, *sheet);
-    const std::string_view chunks[] = {bytes};
-    os::ReplaceFile(path.toStdString(), chunks);
-    return true;
-  } catch (const std::exception& e) {
-    failure = Utf8ToCp1251(ErrorMessage(e));
-  }
-  form_.ShowError(ReportNotSaved(failure));
-  return false;
-}
-
-bool TmaindizForm::PrintReportOn(QPrinter& printer) {
-  const auto sheet = ShownReportSheet();
-  if (!sheet) return false;
-  if (printer.docName().isEmpty()) printer.setDocName(ToQt(sheet->caption));  // the job's name
-  if (PaintReportSheet(printer, *sheet)) return true;
-  form_.ShowError(ReportNotPrinted());
-  return false;
-}
-
 void TmaindizForm::ShowReportMenu(const QPoint& pos) {
   QMenu* menu = Memo1->createStandardContextMenu(pos);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->addSeparator();
   for (const ReportMenuEntry& entry : kReportMenu) {
-    menu->addAction(ToQt(entry.text), this, [this, action = entry.action] { Take(action); });
+    menu->addAction(ToQt(entry.text), this,
+                    [this, action = entry.action] { report_.Take(action); });
   }
   menu->popup(Memo1->viewport()->mapToGlobal(pos));
 }
@@ -319,55 +287,6 @@ void TmaindizForm::ShowSlotMenu(const QPoint& pos) {
   menu->addSeparator();
   menu->addAction(ToQt(kListOpenEntry), this, &TmaindizForm::OpenCatalogueList);
   menu->popup(chooser->mapToGlobal(pos));
-}
-
-CatalogueListWindow* TmaindizForm::OpenCatalogueList() {
-  if (!list_) {
-    list_ = new CatalogueListWindow(
-        run_, [this](const CatalogueRow& row) { PickSlot(row); }, this);
-  }
-  list_->Open();
-  return list_;
-}
-
-void TmaindizForm::PickSlot(const CatalogueRow& row) {
-  // As the operator types it: the chooser's text replaced, so that its change
-  // handler runs even when the slot is already the chosen one.
-  SpinEdit* chooser = choosers_.at(Chooser::kSlot);
-  chooser->selectAll();
-  chooser->insert(ToQt(PickedSlotText(row)));
-}
-
-void TmaindizForm::Take(ReportAction action) {
-  switch (action) {
-    case ReportAction::kCopy:
-      CopyReport();
-      return;
-    case ReportAction::kSave:
-      AskAndSaveReport();
-      return;
-    case ReportAction::kPrint:
-      AskAndPrintReport();
-      return;
-  }
-}
-
-void TmaindizForm::AskAndSaveReport() {
-  QStringList kinds;
-  for (const ReportFileKind& kind : {kReportPdf, kReportTextFile}) {
-    kinds << ToQt(kind.name) + QStringLiteral(" (*") + ToQt(kind.extension) + QLatin1Char(')');
-  }
-  const QString path = QFileDialog::getSaveFileName(
-      this, ToQt(kReportSaveTitle),
-      QDir::current().filePath(ToQt(ReportFileName(kReportPdf.extension))),
-      kinds.join(QStringLiteral(";;")));
-  if (!path.isEmpty()) SaveReportTo(path);
-}
-
-void TmaindizForm::AskAndPrintReport() {
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() == QDialog::Accepted) PrintReportOn(printer);
 }
 
 }  // namespace diz

@@ -6,35 +6,40 @@
 // window as its FormView, and shows the error box after a handler that failed.
 //
 // The report on screen leaves the window through Memo1's menu and its Ctrl
-// keys (kReportMenu, handlers/report_menu.h): always the last report
-// computed, which a failed handler leaves as it was (qt/report_output.h).
+// keys (kReportMenu), both handed to the report's presenter (ReportOutput,
+// handlers/report_output.h) with Qt's dialogs and painter (qt/report_output.h).
 // The window works from the keyboard alone: Tab in the design's order,
 // Up/Down in the choosers, Enter or Space on a focused button, Alt+C for Close.
 // The catalogue's list (qt/catalogue_list_window.h) opens by Ctrl+F or F4
 // anywhere in the window and by "Каталог…" in the slot chooser's menu; a row
-// picked there is typed into the slot chooser.
+// picked there is typed into the slot chooser. Ctrl+Z, Ctrl+Y and
+// Ctrl+Shift+Z take the catalogue's undo and redo where the focus is not in
+// a text field (on Memo1 and the buttons); an edit or a spin edit keeps them
+// for its own text.
+//
+// The decimal separator is the one of the window's regional settings (its
+// locale(): the system's unless one is set); when they change, the handlers
+// are told (FormHandlers::SeparatorChanged) and an open list shows it.
 //
 //   TmaindizForm window(run);   // run: the RunCatalogue the handlers store into
 //   window.show();              // first shown: FormActivate, slot 1's report
 //   window.SpinEdit1->setText("6");        // SpinEdit1Change: slot 6's report
-//   window.ShownReportSheet()->slot == 6
+//   window.reportOutput().ShownSheet()->slot == 6
 #pragma once
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
 #include <map>
-#include <optional>
 
 #include "handlers/form_handlers.h"
-#include "handlers/report_menu.h"
+#include "handlers/report_output.h"
 #include "qt/catalogue_list_window.h"
 #include "qt/labeled_edit.h"
+#include "qt/report_output.h"
 #include "qt/spin_edit.h"
-#include "report/report_sheet.h"
 
 namespace diz {
 
@@ -51,20 +56,12 @@ class TmaindizForm : public QWidget, private FormView {
   using ErrorBox = std::function<void(const QString& caption, const QString& text)>;
   void setErrorBox(ErrorBox box) { error_box_ = std::move(box); }
 
-  // The report on screen as a sheet printed now; none before the first report.
-  std::optional<ReportSheet> ShownReportSheet() const;
-  // "Копировать отчет": the report's text and HTML table onto the clipboard.
-  void CopyReport();
-  // "Сохранить отчет…" once the file is chosen (.pdf a page, else text);
-  // false, after the error box, when it could not be written.
-  bool SaveReportTo(const QString& path);
-  // "Печать…" once the printer is chosen; false, after the error box, when
-  // the printer could not take the page.
-  bool PrintReportOn(QPrinter& printer);
+  // The report's way out: Memo1's menu and the Ctrl keys hand their actions to it.
+  ReportOutput& reportOutput() { return report_; }
   // The catalogue's list, shown or brought forward, its filter field focused.
-  CatalogueListWindow* OpenCatalogueList();
-  // The list once opened (hidden again after Escape); nullptr before.
-  CatalogueListWindow* catalogueList() const { return list_; }
+  void OpenCatalogueList() { list_.presenter().Open(); }
+  // The list's window and its presenter, which lives as long as this window.
+  CatalogueListWindow& catalogueList() { return list_; }
 
   // The controls, in the order of their declaration in the design.
   QPlainTextEdit* Memo1;
@@ -91,7 +88,10 @@ class TmaindizForm : public QWidget, private FormView {
   void showEvent(QShowEvent* event) override;
   // The list closes with the window.
   void closeEvent(QCloseEvent* event) override;
-  // Enter on a focused button presses it, as Space does.
+  // A change of the regional settings: the handlers told.
+  void changeEvent(QEvent* event) override;
+  // Enter on a focused button presses it, as Space does; the catalogue's undo
+  // keys on Memo1 and the buttons.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -99,6 +99,8 @@ class TmaindizForm : public QWidget, private FormView {
   std::string EditText(EditField field) const override;
   std::string ChooserText(Chooser chooser) const override;
   void SetEditText(EditField field, const std::string& text) override;
+  void SetChooserText(Chooser chooser, const std::string& text) override;
+  char DecimalSeparator() const override;
   void SetReportLines(const std::array<std::string, kReportLines>& lines) override;
   void SetGroupText(const std::string& text) override;
   void SetChooserMaximum(Chooser chooser, int maximum) override;
@@ -112,18 +114,14 @@ class TmaindizForm : public QWidget, private FormView {
 
   void ShowReportMenu(const QPoint& pos);
   void ShowSlotMenu(const QPoint& pos);
-  // A row picked in the list: its slot typed into the slot chooser.
-  void PickSlot(const CatalogueRow& row);
-  void Take(ReportAction action);
-  void AskAndSaveReport();
-  void AskAndPrintReport();
 
   std::map<EditField, LabeledEdit*> edits_;
   std::map<Chooser, SpinEdit*> choosers_;
-  const RunCatalogue& run_;  // what the handlers store into, for the list
   FormHandlers form_;
+  ReportOutputWidgets report_view_;
+  ReportOutput report_;
+  CatalogueListWindow list_;
   ErrorBox error_box_;
-  CatalogueListWindow* list_ = nullptr;
   bool activated_ = false;
 };
 

@@ -15,20 +15,10 @@
 #include "platform/signals.h"
 #include "qt/maindiz.h"
 #include "qt/qt_text.h"
-#include "text/numtext.h"
 
 namespace diz {
 
 namespace {
-
-// Keeps DecimalSep in step with the user's regional settings.
-class LocaleWatcher : public QObject {
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::LocaleChange) SetDecimalSep(SeparatorOf(QLocale::system()));
-    return QObject::eventFilter(watched, event);
-  }
-};
 
 // The application object, made here unless one exists already (tests make their own).
 std::unique_ptr<QApplication> OwnApplication(int& argc, char** argv) {
@@ -56,8 +46,6 @@ bool RunWindow(int& argc, char** argv, const RunHooks& hooks, os::EndRequests& r
                RunCatalogue& run) {
   const auto own = OwnApplication(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral(DIZ_APP_ID));
-  LocaleWatcher watcher;
-  qApp->installEventFilter(&watcher);
   bool operator_closed = true;
   {
     TmaindizForm window(run);
@@ -77,7 +65,6 @@ bool RunWindow(int& argc, char** argv, const RunHooks& hooks, os::EndRequests& r
     if (hooks.window_shown) hooks.window_shown(window);
     QApplication::exec();
   }
-  qApp->removeEventFilter(&watcher);
   return operator_closed;
 }
 
@@ -101,12 +88,7 @@ SaveAnswer AskInTheBox(int& argc, char** argv, const RunHooks& hooks, os::EndReq
 
 }  // namespace
 
-char SeparatorOf(const QLocale& locale) {
-  return DecimalSepOf(locale.decimalPoint().toStdString());
-}
-
 int RunProgram(int& argc, char** argv, const RunHooks& hooks) {
-  SetDecimalSep(SeparatorOf(QLocale::system()));
   const FatalBox fatal = [&](const std::string& caption, const std::string& text) {
     if (hooks.fatal_box) {
       hooks.fatal_box(QString::fromStdString(caption), ToQt(text));

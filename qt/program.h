@@ -2,7 +2,6 @@
 // start steps, --user-data, the catalogue's load, the end steps with the offer
 // to save again, the fatal report) around the window and its event loop. This
 // front end hands it only its boxes and its ways of ending:
-//   - the decimal separator from the user's locale, again on every locale change;
 //   - the window closes by the operator, or on SIGINT, SIGTERM or SIGHUP (Ctrl+C,
 //     kill, the terminal's session ending; os::EndRequests), or when the desktop
 //     session asks to save (commitDataRequest); after the last two nobody is
@@ -15,7 +14,6 @@
 //   // 0 after the window closed and DVI.Tex and diz0.PAS were written; 217 after the fatal box
 #pragma once
 
-#include <QLocale>
 #include <QString>
 #include <functional>
 
@@ -24,10 +22,6 @@
 namespace diz {
 
 class TmaindizForm;
-
-// The separator of a locale when it is one Windows-1251 character, else ".":
-// SeparatorOf(QLocale(QLocale::Russian)) == ','.
-char SeparatorOf(const QLocale& locale);
 
 struct RunHooks {
   // Called once the window is shown, before its event loop starts.

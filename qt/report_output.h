@@ -1,38 +1,58 @@
-// The report's sheet (report/report_sheet.h) leaving the Qt window: painted on
-// a printer's or a PDF's page, as the bytes of a saved file, as the
-// clipboard's data. The texts are the core's; this file only lays them out.
+// The report's way out of the Qt window (handlers/report_output.h) with Qt's
+// own dialogs, painter and clipboard: the save dialog offers the kinds the
+// presenter names, a PDF page comes from QPdfWriter, the print dialog chooses
+// a QPrinter, and "Копировать отчет" fills the clipboard with the text and the
+// HTML table. What leaves, when, under which name, and what a failure says is
+// the presenter's; this file only shows and paints.
 //
-// The page: the heading (SheetHeading), a gap, the 19 lines exactly as the
-// memo shows them, the footer (SheetFooter) at the page's foot; A4, Letter
-// where the locale measures in inches.
+// The page follows the core's one layout (kSheetLayout): the margins on every
+// side, the title bold, the heading's other lines, the gap, the body's lines
+// wrapping at their blanks, the footer on the last line above the bottom
+// margin; A4, or Letter where the regional settings measure in inches.
 //
-//   ReportSheet sheet = SheetOf(report, kMaindizForm.caption, "DVI.Tex", now);
-//   PaintReportSheet(printer, sheet);         // the page, on the chosen printer
-//   ReportFileBytes("/tmp/r.PDF", sheet)      // a PDF of that page ("%PDF-1.4...")
-//   ReportFileBytes("/tmp/r.txt", sheet)      // ReportText(sheet.lines): UTF-8, CR LF
-//   ReportMimeData(sheet)->text()             // ReportClipboardText(sheet.lines)
-//   ReportMimeData(sheet)->html()             // ReportHtml(sheet): a table of two columns
+//   ReportOutputWidgets view(window);    // window: the dialogs' parent
+//   ReportOutput out(form, view);
+//   out.Take(ReportAction::kSave);       // QFileDialog "Сохранить отчет", "PDF (*.pdf)"
+//                                        // and "Текст (*.txt)", "Отчет.pdf" proposed
+//   PaintSheet(printer, SheetToPrint(*out.ShownSheet()), QLocale())   // the page
 #pragma once
 
-#include <QMimeData>
+#include <QLocale>
 #include <QPagedPaintDevice>
-#include <QString>
+#include <QPointer>
+#include <QPrinter>
+#include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "report/report_sheet.h"
+#include "handlers/report_output.h"
 
 namespace diz {
 
-// Sets the device's page to the locale's paper and paints the sheet on it.
-// False when the device could not be painted on.
-bool PaintReportSheet(QPagedPaintDevice& device, const ReportSheet& sheet);
+// Sets the device's page to the regional settings' paper (A4, Letter where
+// they measure in inches) and the layout's margins, and paints the sheet on
+// it. False when the device could not be painted on.
+bool PaintSheet(QPagedPaintDevice& device, const PrintedSheet& sheet, const QLocale& regional);
 
-// The bytes of the file path names (WantsPdf: a PDF page, else the text).
-// Throws std::runtime_error when the page could not be painted.
-std::string ReportFileBytes(const QString& path, const ReportSheet& sheet);
+class ReportOutputWidgets : public ReportOutputView {
+ public:
+  // window: the parent of the dialogs, whose regional settings choose the paper.
+  explicit ReportOutputWidgets(QWidget* window) : window_(window) {}
+  virtual ~ReportOutputWidgets() = default;
 
-// What "Копировать отчет" puts on the clipboard: the text and the HTML table.
-std::unique_ptr<QMimeData> ReportMimeData(const ReportSheet& sheet);
+  std::optional<std::string> AskSavePath(std::string_view title, std::string_view proposed_name,
+                                         const std::vector<ReportFileKind>& kinds) override;
+  bool MakesPdf() const override { return true; }
+  std::string PdfOf(const PrintedSheet& sheet) override;
+  bool AskPrinter() override;
+  std::optional<std::string> Print(const PrintedSheet& sheet) override;
+  void PutOnClipboard(const std::string& text, const std::string& html) override;
+
+ private:
+  QPointer<QWidget> window_;
+  std::unique_ptr<QPrinter> printer_;  // the one the print dialog chose
+};
 
 }  // namespace diz

@@ -5,11 +5,11 @@
 #include <QKeyEvent>
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "handlers/spin_rules.h"
 #include "qt/accessible_spin_edit.h"
 #include "qt/qt_text.h"
-#include "text/numtext.h"
 
 namespace diz {
 
@@ -17,10 +17,11 @@ namespace {
 constexpr int kButtonWidth = 13;
 }  // namespace
 
-SpinEdit::SpinEdit(int minimum, int maximum, QWidget* parent)
+SpinEdit::SpinEdit(int minimum, int maximum, std::function<char()> separator, QWidget* parent)
     : QLineEdit(parent),
       minimum_(minimum),
       maximum_(maximum),
+      separator_(std::move(separator)),
       up_(new QToolButton(this)),
       down_(new QToolButton(this)) {
   up_->setArrowType(Qt::UpArrow);
@@ -33,7 +34,9 @@ SpinEdit::SpinEdit(int minimum, int maximum, QWidget* parent)
   setTextMargins(0, 0, kButtonWidth, 0);
   connect(up_, &QToolButton::clicked, this, [this] { step(+1); });
   connect(down_, &QToolButton::clicked, this, [this] { step(-1); });
-  connect(this, &QLineEdit::textChanged, this, &SpinEdit::changed);
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (!quiet_) emit changed();
+  });
   InstallAccessibleSpinEdits();
   connect(this, &QLineEdit::textChanged, this, [this] {
     QAccessibleValueChangeEvent event(this, value());
@@ -47,6 +50,12 @@ int SpinEdit::value() const {
 
 void SpinEdit::setValue(int value) {
   replaceText(std::to_string(std::clamp(value, minimum_, std::max(minimum_, maximum_))));
+}
+
+void SpinEdit::putText(const QString& text) {
+  quiet_ = true;
+  setText(text);
+  quiet_ = false;
 }
 
 void SpinEdit::step(int delta) {
@@ -64,10 +73,12 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // With Ctrl or Alt a key is a command (Ctrl+Z, Ctrl+V), whatever text it carries.
+  const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
   const QString typed = event->text();
-  if (!typed.isEmpty()) {
+  if (!typed.isEmpty() && !command) {
     for (char32_t c : typed.toUcs4()) {
-      if (!SpinAccepts(c, DecimalSep())) {
+      if (!SpinAccepts(c, separator_())) {
         QApplication::beep();
         event->accept();
         return;

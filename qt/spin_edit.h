@@ -1,20 +1,23 @@
 // An integer field with up and down buttons. Its rules (value, stepping,
 // correction, accepted characters) are those of report/spin_rules.h:
 //   - the value is ParseInt of the text, or the minimum;
-//   - digits, "+", "-", the decimal separator and control characters other
-//     than Enter are typed; anything else is refused with a beep; a paste is
-//     taken whole;
+//   - digits, "+", "-", the decimal separator (the one its window's regional
+//     settings give, asked at every key) and control characters other than
+//     Enter are typed; anything else is refused with a beep; a paste is taken
+//     whole;
 //   - the buttons and the Up/Down keys step by one within the limits;
 //   - leaving the field with a value outside the limits puts the nearer limit;
 //   - changed() follows every change of the text, and only a change;
 //   - setMaximum() neither corrects the text nor signals;
 //   - setValue() puts a number, brought within the limits, as the text;
+//   - putText() sets the text as the program sets it: no changed();
 //   - a screen reader sees a spin box with the value and the limits
 //     (qt/accessible_spin_edit.h), and hears every change of the value.
 #pragma once
 
 #include <QLineEdit>
 #include <QToolButton>
+#include <functional>
 
 namespace diz {
 
@@ -22,7 +25,8 @@ class SpinEdit : public QLineEdit {
   Q_OBJECT
 
  public:
-  SpinEdit(int minimum, int maximum, QWidget* parent);
+  // separator: the decimal separator of the regional settings in force.
+  SpinEdit(int minimum, int maximum, std::function<char()> separator, QWidget* parent);
 
   int value() const;
   int minimum() const { return minimum_; }
@@ -32,6 +36,10 @@ class SpinEdit : public QLineEdit {
   // Puts value, brought within the limits, as the text, as typing it would:
   //   SpinEdit(1, 6, parent).setValue(9)  ->  text() == "6"
   void setValue(int value);
+
+  // The text put as the program puts it, changed() not raised:
+  //   spin.putText("7")  ->  text() == "7", no handler runs
+  void putText(const QString& text);
 
   // Steps the value by delta (+1 or -1), as a button press does.
   void step(int delta);
@@ -52,6 +60,8 @@ class SpinEdit : public QLineEdit {
 
   int minimum_;
   int maximum_;
+  std::function<char()> separator_;
+  bool quiet_ = false;  // changed() held back while the program sets the text
   QToolButton* up_;
   QToolButton* down_;
 };

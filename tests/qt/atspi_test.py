@@ -8,7 +8,8 @@ session bus (dbus-run-session) of its own, runs DIZ in a fresh folder with
 Qt's accessibility on, and reads the window's accessibility tree: every
 control with its name and role, the two choosers as spin buttons whose value
 set over AT-SPI moves the report, Label3 as the group chooser's label, the
-catalogue's list opened by F4 (its table's named columns, its named filter
+catalogue's list opened by F4 (its menu bar's two menus and their entries by
+their texts, enabled or not, its table's named columns, its named filter
 field, a row picked by keys, Escape), and the error box as an alert with its
 text.
 Exits 77 (skipped) where Xvfb, dbus-run-session or pyatspi are missing.
@@ -25,6 +26,12 @@ SKIP = 77
 SLOT_CHOOSER = "Номер двигателя в каталоге"
 LIST_TITLE = "Каталог двигателей"
 LIST_FILTER = "Найти по названию или номеру"
+LIST_MENUS = ["Правка", "Файл"]
+# The entries of each menu, (name, enabled), with slot 6 chosen and stored into
+# by the group's change (a group change stores the edits), nothing undone.
+LIST_ENTRIES = [[("Отменить запись в слот 6", True), ("Вернуть запись", False),
+                 ("Исходные данные слота 6", True)],
+                [("Импорт CSV…", True), ("Экспорт CSV…", True)]]
 LIST_HEADERS = ["№", "Название", "Обороты в мин", "КВТ на цилиндр", "Диаметр (см)",
                 "Ход поршня (см)", "Материал", "Полости"]
 KEY_F4, KEY_DOWN, KEY_RETURN, KEY_ESCAPE = 0xFFC1, 0xFF54, 0xFF0D, 0xFF1B  # X keysyms
@@ -158,8 +165,9 @@ def inner(diz, diztable):
         # The catalogue's list. A click on the report makes the window the
         # active one (there is no window manager to); F4 there opens the list, a
         # window of its own with its title, a table whose columns are named by
-        # their headers, and the named filter field. Typed into it, a filter,
-        # Down and Enter pick a row: the report of its slot; Escape closes it.
+        # their headers, its two menus with their entries, and the named filter
+        # field. Typed into it, a filter, Down (onto the first row), Down and
+        # Enter pick a row: the report of its slot; Escape closes it.
         box = controls["Отчет"].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
         try:
@@ -176,6 +184,15 @@ def inner(diz, diztable):
             headers = [table.getColumnHeader(i).name for i in range(table.nColumns)]
             check(headers == LIST_HEADERS, "the list's column headers: %s" % headers)
             check(table.nRows == 90, "the list has %d rows" % table.nRows)
+            bar = next((n for n in walk(listed) if n.getRoleName() == "menu bar"), None)
+            check(bar is not None, "the list has no menu bar")
+            menus = [bar.getChildAtIndex(i) for i in range(bar.childCount)] if bar else []
+            check([m.name for m in menus] == LIST_MENUS,
+                  "the list's menus: %s" % [m.name for m in menus])
+            for menu, expected in zip(menus, LIST_ENTRIES):
+                entries = [(n.name, n.getState().contains(pyatspi.STATE_ENABLED))
+                           for n in list(walk(menu))[1:] if n.getRoleName() == "menu item"]
+                check(entries == expected, "the menu %s: %s" % (menu.name, entries))
             fields = [n for n in walk(listed) if n.name == LIST_FILTER]
             check(len(fields) == 1 and fields[0].getRoleName() in {"text", "entry"},
                   "the filter field: %s" % [(n.name, n.getRoleName()) for n in fields])
@@ -184,7 +201,8 @@ def inner(diz, diztable):
 
             pyatspi.Registry.generateKeyboardEvent(0, "rnd10", pyatspi.KEY_STRING)
             wait_for("the filtered rows", lambda: table.nRows == 2, 10)
-            for key in (KEY_DOWN, KEY_RETURN):
+            # Down onto the first row (slot 8), Down to slot 9, Enter picks it.
+            for key in (KEY_DOWN, KEY_DOWN, KEY_RETURN):
                 pyatspi.Registry.generateKeyboardEvent(key, None, pyatspi.KEY_SYM)
             wait_for("the picked slot's report", lambda: memo_text(controls).split("\n")[1]
                      == "НАЗВАНИЕ ДВИГАТЕЛЯ RND105M", 10)

@@ -1,9 +1,11 @@
-// The catalogue's list window: opened by its keys and by the slot chooser's
-// menu, its rows in the core's order under the filter and the header's sort,
-// a row picked by Enter or a double click giving the report that typing the
-// slot's number gives, Escape, a store showing while the list is open, and the
-// list as a screen reader reads it in the process (tests/qt/atspi_test.py reads
-// it over AT-SPI).
+// The catalogue's list window as Qt's widgets make it: opened by Ctrl+F and
+// by the slot chooser's menu and made only then, the presenter there before
+// it; the header's sort arrow and the cells' alignment; the menu bar and the
+// rows' context menu with the catalogue's actions, their keys' names and
+// states; the CSV file dialogs; the window closed by its frame or with the
+// calculator's; and the list as a screen reader reads it in the process
+// (tests/qt/atspi_test.py reads it over AT-SPI). What the keys, clicks, picks
+// and actions do is the replay's (tests/replay/cases.txt, window_replay).
 #include "handlers/catalogue_list.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +13,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTest>
-#include <memory>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "qt/catalogue_list_window.h"
@@ -32,299 +38,256 @@ class CatalogueList : public testing_support::ShownWindow {
   void SetUp() override {
     ShownWindow::SetUp();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }));
   }
 
-  // A key pressed and released where the focus is.
-  static void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
-    for (int i = 0; i < times; ++i) {
-      QWidget* focused = QApplication::focusWidget();
-      ASSERT_NE(focused, nullptr);
-      QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
-    }
+  CatalogueListWindow& list() { return form->catalogueList(); }
+
+  // The list, once open and active.
+  bool WaitForList() {
+    QWidget* window = list().window();
+    return window &&
+           QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
   }
 
-  // The list, once open, active and focused in its filter field.
-  CatalogueListWindow* WaitForList() const {
-    CatalogueListWindow* list = form->catalogueList();
-    if (!list || !QTest::qWaitFor([list] { return list->isActiveWindow(); }, 5000)) return nullptr;
-    return list;
-  }
-
-  // The slot chooser's menu, as a right click opens it, and a click on its entry.
-  void ClickSlotMenuEntry(const QString& entry) {
-    const QPoint pos = form->SpinEdit1->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, form->SpinEdit1->mapToGlobal(pos));
-    QCoreApplication::sendEvent(form->SpinEdit1, &event);
+  // The popup menu a right click on widget at pos opens.
+  static QMenu* ContextMenuOf(QWidget* widget, const QPoint& pos) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
+    QCoreApplication::sendEvent(widget, &event);
     QMenu* menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000));
-    QAction* found = nullptr;
-    for (QAction* action : menu->actions()) {
-      if (action->text() == entry) found = action;
+    if (!QTest::qWaitFor(
+            [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
+            5000)) {
+      return nullptr;
     }
-    ASSERT_NE(found, nullptr) << entry.toStdString();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(found).center());
+    return menu;
   }
 
-  static void ClickHeader(CatalogueListWindow* list, int column) {
-    QHeaderView* header = list->table->horizontalHeader();
-    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                    header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-  }
-
-  // A double click as the mouse makes it: press, release, press (the double
-  // click), release.
-  static void DoubleClickRow(CatalogueListWindow* list, int row) {
-    const QModelIndex index = list->model->index(row, 1);
-    list->table->scrollTo(index);
-    const QPoint at = list->table->visualRect(index).center();
-    QWidget* viewport = list->table->viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-  }
-
-  // The slots the list shows, top to bottom.
-  static std::vector<int> ShownSlots(const CatalogueListWindow* list) {
-    std::vector<int> order;
-    for (int r = 0; r < list->model->rowCount(); ++r) order.push_back(list->model->RowAt(r).slot);
-    return order;
-  }
-
-  // What the core puts in that order.
-  std::vector<int> CoreSlots(std::string_view filter, ListSort sort) const {
-    const std::vector<CatalogueRow> rows = CatalogueRows(run, '.');
-    std::vector<int> order;
-    for (std::size_t i : ListOrder(rows, filter, sort)) order.push_back(rows[i].slot);
-    return order;
-  }
-
-  // What a window shows: the report and the edits.
-  static QStringList Shown(const TmaindizForm& window) {
-    QStringList shown{window.Memo1->toPlainText()};
-    for (const LabeledEdit* edit :
-         {window.nn_LabeledEdit, window.kvt_LabeledEdit, window.dd_LabeledEdit,
-          window.ss_LabeledEdit, window.mat_LabeledEdit, window.pol_LabeledEdit,
-          window.nazv_LabeledEdit}) {
-      shown << edit->text();
-    }
-    return shown;
-  }
-
-  // Before the pick, in either window: the group applied by "Нулевой расчет",
-  // a stroke typed and not stored.
-  static void Prepare(TmaindizForm& window, const QString& group) {
-    if (!group.isEmpty()) {
-      Type(window.grup_SE, group);
-      QTest::mouseClick(window.Button1, Qt::LeftButton);
-    }
-    Type(window.ss_LabeledEdit, QStringLiteral("212"));
-  }
-
-  // What a second window shows after the operator types the slot's number
-  // into its chooser, prepared as the first.
-  QStringList ShownTyped(const QString& group, const QString& slot) {
-    TmaindizForm typed(run);
-    typed.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return typed.model() != nullptr; }, 5000));
-    Prepare(typed, group);
-    Type(typed.SpinEdit1, slot);
-    return Shown(typed);
+  // What a modal dialog that take() opens is, while it is open; it is then
+  // cancelled. Nothing when none opened.
+  static std::optional<QString> DialogOf(const std::function<void()>& take,
+                                         const std::function<QString(QFileDialog*)>& seen) {
+    std::optional<QString> what;
+    QTimer::singleShot(0, [&] {
+      if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000)) {
+        return;
+      }
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* files = qobject_cast<QFileDialog*>(modal)) what = seen(files);
+      modal->close();
+    });
+    take();
+    return what;
   }
 };
 
-// Every way to the list and to a row gives the report and edits that typing
-// the row's slot number into the chooser gives: by keys (F4 or Ctrl+F, the filter, arrows
-// from the filter field, Enter), by the mouse (the menu entry, a header
-// clicked, a double click), and the slot already chosen picked again after a
-// group applied, which computes it afresh as typing does.
-TEST_F(CatalogueList, APickedRowGivesTheReportOfItsSlotTyped) {
-  enum Opener { kF4, kCtrlF, kMenu };
-  enum Picker { kEnter, kDoubleClick };
+// Ctrl+F and "Каталог…" in the slot chooser's menu open the list beside the
+// window (F4 is the replay's), its filter field focused. The window is made
+// at the first opening only; the presenter is there before it: Ctrl+Z in the
+// calculator's window takes back a store with the list never opened.
+TEST_F(CatalogueList, TheOtherWaysOpenTheListMadeOnlyThen) {
+  Type(form->ss_LabeledEdit, QStringLiteral("170"));
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  ASSERT_EQ(dvi.slot(1).SS, 170);
+  QTest::keyClick(form->Button2, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(dvi.slot(1).SS, 180);
+  EXPECT_EQ(list().window(), nullptr);
+
+  QTest::keyClick(form->Button2, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(WaitForList());
+  EXPECT_EQ(list().window()->windowTitle(), ToQt(kListTitle));
+  EXPECT_EQ(QApplication::focusWidget(), list().filter());
+  QTest::keyClick(list().filter(), Qt::Key_Escape);
+  EXPECT_FALSE(list().window()->isVisible());
+
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }));
+  QMenu* menu = ContextMenuOf(form->SpinEdit1, form->SpinEdit1->rect().center());
+  ASSERT_NE(menu, nullptr);
+  QAction* open = menu->actions().last();
+  EXPECT_EQ(open->text(), ToQt(kListOpenEntry));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(open).center());
+  ASSERT_TRUE(WaitForList());
+  EXPECT_EQ(QApplication::focusWidget(), list().filter());
+}
+
+// The header shows the presenter's sort with its arrow, first click on a
+// column ascending, a second the other way; every cell holds the presenter's
+// text where its column's alignment puts it.
+TEST_F(CatalogueList, TheHeaderShowsTheSortAndTheCellsTheirPlace) {
+  form->OpenCatalogueList();
+  QHeaderView* header = list().table()->horizontalHeader();
+  EXPECT_TRUE(header->isSortIndicatorShown());
+  for (int column : {2, 2, 1, 0}) {
+    SCOPED_TRACE(column);
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    const ListSort& sort = list().presenter().sort();
+    EXPECT_EQ(header->sortIndicatorSection(), static_cast<int>(sort.column));
+    EXPECT_EQ(header->sortIndicatorOrder(),
+              sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  }
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  const std::vector<ShownRow>& shown = list().presenter().shown();
+  const CatalogueListModel* model = list().model();
+  ASSERT_EQ(model->rowCount(), static_cast<int>(shown.size()));
+  for (int column = 0; column < kListColumns; ++column) {
+    const bool left = ListColumnAlignment(static_cast<ListColumn>(column)) == CellAlignment::kLeft;
+    EXPECT_EQ(header->model()->headerData(column, Qt::Horizontal).toString(),
+              ToQt(kListHeaders[static_cast<std::size_t>(column)]));
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const QModelIndex cell = model->index(row, column);
+      EXPECT_EQ(cell.data().toString(),
+                ToQt(shown[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)]));
+      EXPECT_EQ(cell.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+                left ? Qt::AlignLeft : Qt::AlignRight);
+    }
+  }
+  // At least ten rows at a time, for Page Up and Page Down.
+  EXPECT_GE(list().table()->viewport()->height() / list().table()->rowHeight(0), 10);
+}
+
+// The menu bar's menus "Правка" and "Файл" hold the catalogue's actions as the
+// presenter states them now: the texts that name the slots, the keys' names
+// at their right (the entries' shortcuts, which only show them: the keys are
+// the window's own rule), enabled or not; the rows' context menu offers the same.
+TEST_F(CatalogueList, TheMenusOfferTheCatalogueActions) {
+  Type(form->SpinEdit1, QStringLiteral("6"));
+  Type(form->ss_LabeledEdit, QStringLiteral("170"));
+  QTest::mouseClick(form->Button2, Qt::LeftButton);  // a store into slot 6
+  form->OpenCatalogueList();
+  const std::vector<ActionState> actions = list().presenter().Actions();
+  ASSERT_EQ(ToQt(actions[0].text), QStringLiteral("Отменить запись в слот 6"));
+
+  const QList<QAction*> titles = list().menus()->actions();
+  ASSERT_EQ(titles.size(), static_cast<qsizetype>(kCatalogueMenuTitles.size()));
+  QList<QAction*> entries;
+  for (std::size_t m = 0; m < kCatalogueMenuTitles.size(); ++m) {
+    EXPECT_EQ(titles[static_cast<qsizetype>(m)]->text(), ToQt(kCatalogueMenuTitles[m]));
+    QMenu* menu = titles[static_cast<qsizetype>(m)]->menu();
+    ASSERT_NE(menu, nullptr);
+    const auto in_menu = std::count_if(actions.begin(), actions.end(), [m](const ActionState& a) {
+      return static_cast<std::size_t>(a.menu) == m;
+    });
+    EXPECT_EQ(menu->actions().size(), in_menu);
+    entries += menu->actions();
+  }
+  ASSERT_EQ(entries.size(), static_cast<qsizetype>(actions.size()));
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    SCOPED_TRACE(actions[i].text);
+    QAction* entry = entries[static_cast<qsizetype>(i)];
+    EXPECT_EQ(entry->text(), ToQt(actions[i].text));
+    EXPECT_EQ(entry->shortcut().toString(QKeySequence::NativeText), ToQt(actions[i].keys));
+    EXPECT_EQ(entry->isEnabled(), actions[i].enabled);
+    EXPECT_EQ(entry, list().entry(actions[i].action));
+  }
+  EXPECT_EQ(entries[1]->text() + " " + entries[1]->shortcut().toString(),
+            QStringLiteral("Вернуть запись Ctrl+Y, Ctrl+Shift+Z"));
+  EXPECT_FALSE(entries[1]->isEnabled());
+
+  // The rows' menu: the same entries, a separator between the two menus'.
+  QWidget* rows = list().table()->viewport();
+  QMenu* menu = ContextMenuOf(rows, rows->rect().center());
+  ASSERT_NE(menu, nullptr);
+  QList<QAction*> offered;
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator()) offered << action;
+  }
+  EXPECT_EQ(offered, entries);
+  menu->close();
+}
+
+// The CSV's ways in and out ask with Qt's file dialog: titled as the core
+// says, the kind "Таблица CSV (*.csv)", "DVI.csv" proposed for an export; an
+// import opens an existing file.
+TEST_F(CatalogueList, TheCsvDialogsAreQtsFileDialogs) {
+  form->OpenCatalogueList();
   struct Case {
-    const char* what;
-    Opener opener;
-    QString group;   // applied by "Нулевой расчет" before; empty: none
-    QString filter;  // typed into the filter field
-    int header;      // a column header clicked twice; -1: none
-    int downs;       // Down pressed in the filter field, or the row double-clicked
-    Picker picker;
-    int slot;  // the slot picked
+    CatalogueAction action;
+    QString seen;
   };
   const Case cases[] = {
-      {"F4, rnd10, one down, Enter", kF4, {}, QStringLiteral("rnd10"), -1, 1, kEnter, 9},
-      {"Ctrl+F, a slot number", kCtrlF, QStringLiteral("3"), QStringLiteral(" 10 "), -1, 2, kEnter,
-       10},
-      {"the menu, the fastest first", kMenu, {}, {}, 2, 0, kDoubleClick, 0},
-      {"the menu, the chosen slot again", kMenu, QStringLiteral("4"), QStringLiteral("k84ef"), -1,
-       0, kDoubleClick, 1},
+      {CatalogueAction::kExportCsv, QStringLiteral("Экспорт CSV|save|Таблица CSV (*.csv)|DVI.csv")},
+      {CatalogueAction::kImportCsv, QStringLiteral("Импорт CSV|open|Таблица CSV (*.csv)|DVI.csv")},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    Prepare(*form, c.group);
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    switch (c.opener) {
-      case kF4:
-        Key(Qt::Key_F4);
-        break;
-      case kCtrlF:
-        Key(Qt::Key_F, Qt::ControlModifier);
-        break;
-      case kMenu:
-        ClickSlotMenuEntry(ToQt(kListOpenEntry));
-        break;
-    }
-    CatalogueListWindow* list = WaitForList();
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->windowTitle(), ToQt(kListTitle));
-    ASSERT_EQ(QApplication::focusWidget(), list->filter);
-    EXPECT_EQ(ShownSlots(list), CoreSlots("", {}));
-
-    for (QChar ch : c.filter) {
-      QTest::sendKeyEvent(QTest::Click, list->filter, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-    ListSort sort;
-    if (c.header >= 0) {
-      ClickHeader(list, c.header);
-      ClickHeader(list, c.header);
-      sort = {static_cast<ListColumn>(c.header), false};
-      EXPECT_EQ(list->table->horizontalHeader()->sortIndicatorSection(), c.header);
-      EXPECT_EQ(list->table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-    }
-    const std::vector<int> expected = CoreSlots(FromQt(c.filter), sort);
-    ASSERT_EQ(ShownSlots(list), expected);
-    ASSERT_GT(expected.size(), static_cast<std::size_t>(c.downs));
-    const int slot = c.slot != 0 ? c.slot : expected[0];
-    EXPECT_EQ(expected[static_cast<std::size_t>(c.downs)], slot);
-
-    if (c.picker == kEnter) {
-      Key(Qt::Key_Down, Qt::NoModifier, c.downs);
-      EXPECT_EQ(QApplication::focusWidget(), list->filter);
-      EXPECT_EQ(list->model->RowAt(list->table->currentIndex().row()).slot, slot);
-      Key(Qt::Key_Return);
-    } else {
-      DoubleClickRow(list, c.downs);
-    }
-    const QString picked = QString::number(slot);
-    EXPECT_EQ(form->SpinEdit1->text(), picked);
-    EXPECT_EQ(form->ShownReportSheet()->slot, slot);
-    EXPECT_TRUE(list->isVisible());  // it stays for the next pick
-    const QStringList shown = Shown(*form);
-    EXPECT_EQ(shown, ShownTyped(c.group, picked));
-    EXPECT_NE(shown.at(4), QStringLiteral("212"));  // the slot's stroke, the typed one gone
-    EXPECT_TRUE(boxes.empty());
+    const auto seen =
+        DialogOf([&] { list().entry(c.action)->trigger(); },
+                 [](QFileDialog* dialog) {
+                   const auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                   return QStringList{
+                       dialog->windowTitle(),
+                       dialog->acceptMode() == QFileDialog::AcceptSave ? QStringLiteral("save")
+                                                                       : QStringLiteral("open"),
+                       dialog->nameFilters().join(';'), name ? name->text() : QString()}
+                       .join('|');
+                 });
+    ASSERT_TRUE(seen.has_value()) << "no file dialog";
+    EXPECT_EQ(*seen, c.seen);
   }
+  EXPECT_TRUE(boxes.empty());
 }
 
-// A header clicked sorts by its column, ascending, and again descending, in
-// the core's order; the header shows which.
-TEST_F(CatalogueList, AHeaderClickedSortsByItsColumn) {
-  CatalogueListWindow* list = form->OpenCatalogueList();
-  QHeaderView* header = list->table->horizontalHeader();
-  EXPECT_TRUE(header->isSortIndicatorShown());
-  EXPECT_EQ(header->sortIndicatorSection(), 0);
-  struct Click {
-    int column;
-    bool ascending;  // the order it leaves
-  };
-  const Click clicks[] = {{2, true}, {2, false}, {1, true}, {1, false},
-                          {0, true}, {0, false}, {5, true}};
-  for (const Click& c : clicks) {
-    SCOPED_TRACE(c.column);
-    ClickHeader(list, c.column);
-    EXPECT_EQ(header->sortIndicatorSection(), c.column);
-    EXPECT_EQ(header->sortIndicatorOrder(), c.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    EXPECT_EQ(ShownSlots(list), CoreSlots("", {static_cast<ListColumn>(c.column), c.ascending}));
-  }
-  // Each cell the core's text: the last order, the rows of the core.
-  const std::vector<CatalogueRow> rows = CatalogueRows(run, '.');
-  for (int r = 0; r < list->model->rowCount(); ++r) {
-    const CatalogueRow& row = rows[static_cast<std::size_t>(list->model->RowAt(r).slot - 1)];
-    for (int column = 0; column < kListColumns; ++column) {
-      EXPECT_EQ(list->model->index(r, column).data().toString(),
-                ToQt(row.texts[static_cast<std::size_t>(column)]));
-    }
-  }
-}
-
-// Escape closes the list from the filter field and from the table, the
-// window staying; F4 brings it back, focused in the filter field.
-TEST_F(CatalogueList, EscapeClosesTheList) {
-  for (bool from_table : {false, true}) {
-    SCOPED_TRACE(from_table ? "from the table" : "from the filter field");
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    Key(Qt::Key_F4);
-    CatalogueListWindow* list = WaitForList();
-    ASSERT_NE(list, nullptr);
-    if (from_table) {
-      Key(Qt::Key_Tab);
-      ASSERT_EQ(QApplication::focusWidget(), list->table);
-    }
-    Key(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 5000));
-    EXPECT_TRUE(form->isVisible());
-  }
-}
-
-// Closing the window (Alt+C, its close button) closes the list too, so that
+// The list's window closed by its frame's button is closed for the presenter
+// too (F4 opens it again); closing the calculator's window closes it, so that
 // no window is left open after the calculator's.
-TEST_F(CatalogueList, TheListClosesWithTheWindow) {
-  CatalogueListWindow* list = form->OpenCatalogueList();
-  ASSERT_TRUE(list->isVisible());
+TEST_F(CatalogueList, TheListClosesByItsFrameAndWithTheWindow) {
+  form->OpenCatalogueList();
+  ASSERT_TRUE(WaitForList());
+  list().window()->close();
+  EXPECT_FALSE(list().presenter().IsOpen());
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  Key(Qt::Key_C, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }));
+  QTest::keyClick(form->Button2, Qt::Key_F4);
+  ASSERT_TRUE(WaitForList());
+  EXPECT_TRUE(list().presenter().IsOpen());
+
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }));
+  QTest::keyClick(form->Button2, Qt::Key_C, Qt::AltModifier);
   EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }, 5000));
-  EXPECT_FALSE(list->isVisible());
+  EXPECT_FALSE(list().window()->isVisible());
+  EXPECT_FALSE(list().presenter().IsOpen());
 }
 
-// A store made while the list is open shows in it: the new values and the
-// mark of a stored slot by its number; in any order the list stands in.
-TEST_F(CatalogueList, AStoreShowsInTheOpenList) {
-  CatalogueListWindow* list = form->OpenCatalogueList();
-  ClickHeader(list, 1);  // by name
-  Type(form->SpinEdit1, QStringLiteral("6"));
-  const int before = list->model->RowOfSlot(6);
-  ASSERT_GE(before, 0);
-  EXPECT_EQ(list->model->index(before, 0).data().toString(), QStringLiteral("6"));
-
-  Type(form->nazv_LabeledEdit, QStringLiteral("Ёлка 7"));
-  Type(form->dd_LabeledEdit, QStringLiteral("77.5"));
-  QTest::mouseClick(form->Button2, Qt::LeftButton);  // "Изменения": slot 6 stored
-  ASSERT_TRUE(boxes.empty());
-  EXPECT_EQ(ShownSlots(list), CoreSlots("", {ListColumn::kName, true}));
-  const int after = list->model->RowOfSlot(6);
-  EXPECT_EQ(after, SAM40 - 1);  // the only Cyrillic name, last
-  EXPECT_EQ(list->model->index(after, 0).data().toString(),
-            QStringLiteral("6") + ToQt(kListStoredMark));
-  EXPECT_EQ(list->model->index(after, 1).data().toString(), QStringLiteral("Ёлка 7"));
-  EXPECT_EQ(list->model->index(after, 4).data().toString(), QStringLiteral("77.5"));
-  EXPECT_EQ(list->model->index(list->model->RowOfSlot(7), 0).data().toString(),
-            QStringLiteral("7"));
-  // The current row follows the slot it was on.
-  EXPECT_EQ(list->model->RowAt(list->table->currentIndex().row()).slot, 1);
-}
-
-// A screen reader meets a window with the list's title, a named filter field
-// and a table whose columns are named by their headers.
-TEST_F(CatalogueList, AccessibilityNamesTheTableAndTheFilter) {
-  CatalogueListWindow* list = form->OpenCatalogueList();
-  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(list);
+// A screen reader meets a window with the list's title, its two menus and
+// their entries by their texts, a named filter field and a table whose
+// columns are named by their headers.
+TEST_F(CatalogueList, AccessibilityNamesTheMenusTheTableAndTheFilter) {
+  form->OpenCatalogueList();
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(list().window());
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->text(QAccessible::Name), ToQt(kListTitle));
 
-  QAccessibleInterface* filter = QAccessible::queryAccessibleInterface(list->filter);
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(list().menus());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->role(), QAccessible::MenuBar);
+  ASSERT_EQ(bar->childCount(), static_cast<int>(kCatalogueMenuTitles.size()));
+  int entry = 0;
+  const std::vector<ActionState> actions = list().presenter().Actions();
+  for (int m = 0; m < bar->childCount(); ++m) {
+    QAccessibleInterface* title = bar->child(m);
+    EXPECT_EQ(title->text(QAccessible::Name),
+              ToQt(kCatalogueMenuTitles[static_cast<std::size_t>(m)]));
+    QAccessibleInterface* menu =
+        QAccessible::queryAccessibleInterface(list().menus()->actions()[m]->menu());
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < menu->childCount(); ++i, ++entry) {
+      const ActionState& action = actions[static_cast<std::size_t>(entry)];
+      EXPECT_EQ(menu->child(i)->role(), QAccessible::MenuItem);
+      EXPECT_EQ(menu->child(i)->text(QAccessible::Name), ToQt(action.text));
+      EXPECT_EQ(menu->child(i)->state().disabled, !action.enabled);
+    }
+  }
+  EXPECT_EQ(entry, static_cast<int>(actions.size()));
+
+  QAccessibleInterface* filter = QAccessible::queryAccessibleInterface(list().filter());
   ASSERT_NE(filter, nullptr);
   EXPECT_EQ(filter->role(), QAccessible::EditableText);
   EXPECT_EQ(filter->text(QAccessible::Name), ToQt(kListFilterName));
 
-  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list->table);
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list().table());
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->role(), QAccessible::Table);
   QAccessibleTableInterface* cells = table->tableInterface();

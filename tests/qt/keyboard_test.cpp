@@ -1,5 +1,7 @@
-// The window from the keyboard alone, and as Qt's accessibility shows it to a
-// screen reader (the same interfaces that AT-SPI carries out of the process;
+// The window from the keyboard alone: the operator's road by keys, Alt+C, the
+// error box's focus, the catalogue's undo keys wherever the focus is not in a
+// text field; and the window as Qt's accessibility shows it to a screen reader
+// (the same interfaces that AT-SPI carries out of the process;
 // tests/qt/atspi_test.py reads them there).
 #include <gtest/gtest.h>
 
@@ -10,13 +12,15 @@
 #include <QTimer>
 #include <clocale>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "catalogue/record.h"
 #include "catalogue/run_catalogue.h"
+#include "handlers/form_design.h"
 #include "qt/maindiz.h"
+#include "qt/qt_text.h"
 #include "tests/qt/typing.h"
-#include "text/numtext.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
   *os << '"' << s.toStdString() << '"';
@@ -29,17 +33,14 @@ using testing_support::Type;
 
 class Keyboard : public testing::Test {
  protected:
-  void SetUp() override {
-    SetDecimalSep('.');
-    dvi = dvi_;
-    Open();
-  }
+  void SetUp() override { Open(); }
 
-  // A fresh window on a fresh catalogue, shown and active.
+  // A fresh window on a fresh catalogue and run, shown and active.
   void Open() {
     form.reset();
     dvi = dvi_;
-    form = std::make_unique<TmaindizForm>(run);
+    run = std::make_unique<RunCatalogue>(dvi);
+    form = std::make_unique<TmaindizForm>(*run);
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -57,7 +58,7 @@ class Keyboard : public testing::Test {
 
   QString Memo() const { return form->Memo1->toPlainText(); }
 
-  RunCatalogue run{dvi};
+  std::unique_ptr<RunCatalogue> run;
   std::unique_ptr<TmaindizForm> form;
 };
 
@@ -138,38 +139,24 @@ TEST_F(Keyboard, TheErrorBoxTakesAndGivesBackTheFocus) {
       QTest::qWaitFor([this] { return QApplication::focusWidget() == form->Button2; }, 5000));
 }
 
-// Every control's name and role, the choosers as spin boxes whose value set
-// from outside moves the report, and Label3 as the group chooser's label.
+// Every focusable control of the design under its screen reader's name, in
+// the role of its kind; the choosers as spin boxes whose value set from
+// outside moves the report, and Label3 as the group chooser's label.
 TEST_F(Keyboard, AccessibilityNamesEveryControl) {
-  struct Case {
-    QWidget* widget;
-    QString name;
-    QAccessible::Role role;
-  };
-  const Case cases[] = {
-      {form->Memo1, QStringLiteral("Отчет"), QAccessible::EditableText},
-      {form->BitBtn1, QStringLiteral("Close"), QAccessible::Button},
-      {form->nn_LabeledEdit, QStringLiteral("'Число оборотов в мин"), QAccessible::EditableText},
-      {form->kvt_LabeledEdit, QStringLiteral("Мощность (КВТ на цилиндр)"),
-       QAccessible::EditableText},
-      {form->dd_LabeledEdit, QStringLiteral("Диаметр (см)"), QAccessible::EditableText},
-      {form->ss_LabeledEdit, QStringLiteral("Ход поршня(см)"), QAccessible::EditableText},
-      {form->mat_LabeledEdit, QStringLiteral("Вид материала(0- чугун,1-сулумин)"),
-       QAccessible::EditableText},
-      {form->pol_LabeledEdit, QStringLiteral("число полостей цилиндров"),
-       QAccessible::EditableText},
-      {form->Button2, QStringLiteral("Изменения"), QAccessible::Button},
-      {form->SpinEdit1, QStringLiteral("Номер двигателя в каталоге"), QAccessible::SpinBox},
-      {form->nazv_LabeledEdit, QStringLiteral("НАЗВАНИЕ ДВИГАТЕЛЯ"), QAccessible::EditableText},
-      {form->grup_SE, QStringLiteral("Группа нагрузки"), QAccessible::SpinBox},
-      {form->Button1, QStringLiteral("Нулевой расчет"), QAccessible::Button},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.widget->objectName().toStdString());
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.widget);
+  for (const FormControl& c : kMaindizForm.controls) {
+    if (c.tab_order == kNoTabStop) continue;
+    SCOPED_TRACE(std::string(c.name));
+    QAccessible::Role role = QAccessible::EditableText;
+    if (c.kind == ControlKind::kButton || c.kind == ControlKind::kCloseButton) {
+      role = QAccessible::Button;
+    } else if (c.kind == ControlKind::kSpinEdit) {
+      role = QAccessible::SpinBox;
+    }
+    QAccessibleInterface* a =
+        QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(ToQt(c.name)));
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->text(QAccessible::Name).trimmed(), c.name);
-    EXPECT_EQ(a->role(), c.role);
+    EXPECT_EQ(a->text(QAccessible::Name).trimmed(), ToQt(AccessibleName(c)).trimmed());
+    EXPECT_EQ(a->role(), role);
     EXPECT_TRUE(a->state().focusable);
   }
 
@@ -211,6 +198,88 @@ TEST_F(Keyboard, AccessibilityNamesEveryControl) {
     labelled_by |= other->object() == form->Label3;
   }
   EXPECT_TRUE(labelled_by);
+}
+
+// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z take the catalogue's undo and redo where
+// the focus is not in a text field: on Memo1 (whose own text undo they do not
+// reach), the buttons and the list's rows, with the list open or not; an
+// edit, a spin edit and the list's filter keep them for their own text.
+TEST_F(Keyboard, TheUndoKeysGoWhereTheFocusIs) {
+  enum Taken { kCatalogueUndo, kCatalogueRedo, kTextUndo, kNothing };
+  struct Case {
+    const char* where;
+    std::function<QWidget*()> focus;
+    bool typed_into;  // a character typed there first
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    Taken taken;
+  };
+  const auto memo = [this] { return form->Memo1; };
+  const auto button = [this] { return form->Button2; };
+  const auto filter = [this] {
+    form->OpenCatalogueList();
+    return form->catalogueList().filter();
+  };
+  const auto rows = [this] {
+    form->OpenCatalogueList();
+    return form->catalogueList().table();
+  };
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+  const Qt::KeyboardModifiers ctrl_shift = Qt::ControlModifier | Qt::ShiftModifier;
+  const Case cases[] = {
+      {"Memo1, typed into", memo, true, Qt::Key_Z, ctrl, kCatalogueUndo},
+      {"a button", button, false, Qt::Key_Z, ctrl, kCatalogueUndo},
+      {"Memo1", memo, false, Qt::Key_Y, ctrl, kCatalogueRedo},
+      {"a button", button, false, Qt::Key_Z, ctrl_shift, kCatalogueRedo},
+      {"the list's rows", rows, false, Qt::Key_Z, ctrl, kCatalogueUndo},
+      {"the list's rows", rows, false, Qt::Key_Y, ctrl, kCatalogueRedo},
+      {"an edit", [this] { return form->ss_LabeledEdit; }, true, Qt::Key_Z, ctrl, kTextUndo},
+      {"a spin edit", [this] { return form->grup_SE; }, true, Qt::Key_Z, ctrl, kTextUndo},
+      {"the list's filter", filter, true, Qt::Key_Z, ctrl, kTextUndo},
+      {"an edit", [this] { return form->nazv_LabeledEdit; }, false, Qt::Key_Y, ctrl, kNothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Open();
+    Type(form->ss_LabeledEdit, QStringLiteral("170"));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);  // "Изменения": slot 1 stored
+    ASSERT_EQ(dvi.slot(1).SS, 170);
+    if (c.taken == kCatalogueRedo) form->catalogueList().presenter().Take(CatalogueAction::kUndo);
+    const std::vector<int> undo = run->UndoSlots(), redo = run->RedoSlots();
+
+    QWidget* focused = c.focus();
+    focused->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [focused] { return QApplication::activeWindow() == focused->window(); }, 5000));
+    focused->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), focused);
+    auto* edit = qobject_cast<QLineEdit*>(focused);
+    const QString before = edit ? edit->text() : QString();
+    if (c.typed_into) {
+      if (edit) edit->selectAll();
+      QTest::keyClick(focused, Qt::Key_3);
+    }
+    Key(c.key, c.modifiers);
+
+    switch (c.taken) {
+      case kCatalogueUndo:
+        EXPECT_TRUE(run->UndoSlots().empty());
+        EXPECT_EQ(dvi.slot(1).SS, 180);
+        EXPECT_EQ(form->ss_LabeledEdit->text(), QStringLiteral("180"));  // the slot shown again
+        break;
+      case kCatalogueRedo:
+        EXPECT_TRUE(run->RedoSlots().empty());
+        EXPECT_EQ(dvi.slot(1).SS, 170);
+        break;
+      case kTextUndo:
+      case kNothing:
+        EXPECT_EQ(run->UndoSlots(), undo);
+        EXPECT_EQ(run->RedoSlots(), redo);
+        EXPECT_EQ(dvi.slot(1).SS, 170);
+        EXPECT_EQ(edit->text(), before);
+        break;
+    }
+  }
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(Printing, EachShortcutOpensItsDialogOrMenu) {
        },
        [this] {
          EXPECT_EQ(testing_support::ReadBytes(dir / "by-key.txt"),
-                   ReportText(form->ShownReportSheet()->lines));
+                   ReportText(form->reportOutput().ShownSheet()->lines));
        }},
       {"Ctrl+P", [this] { CtrlKey(Qt::Key_P); }, "QPrintDialog", QStringLiteral("Print"),
        [](QWidget* dialog) {
@@ -198,7 +198,7 @@ TEST_F(Printing, TheQueueReceivesTheReportOnScreen) {
   for (const ReportCase& c : ReportCases()) {
     SCOPED_TRACE(c.what);
     ShowReportOf(c);
-    const ReportSheet sheet = form->ShownReportSheet().value();
+    const ReportSheet sheet = form->reportOutput().ShownSheet().value();
     const QString document = PrintByKeys();
     ASSERT_FALSE(document.isEmpty()) << "no job came into the queue";
     EXPECT_EQ(WithSheetsDate(PdfLines(document), sheet), PageLines(sheet));

@@ -6,7 +6,7 @@
 //   TEST_F(Saving, X) {
 //     for (const ReportCase& c : ReportCases()) {
 //       const QStringList lines = ShowReportOf(c);   // slot 6, group 2, ...
-//       PdfLines(printed) == PageLines(*form->ShownReportSheet())   // the date aside
+//       PdfLines(printed) == PageLines(*form->reportOutput().ShownSheet())   // the date aside
 //     }
 //   }
 #pragma once
@@ -27,7 +27,6 @@
 #include "qt/qt_text.h"
 #include "report/report_sheet.h"
 #include "tests/qt/typing.h"
-#include "text/numtext.h"
 
 // Readable QString in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -41,22 +40,23 @@ struct Box {
   QString text;
 };
 
+// The regional settings whose decimal separator is sep: Russian's "," or C's ".".
+inline QLocale RegionalSettingsOf(char sep) {
+  return sep == ',' ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c();
+}
+
 // The window of the program on the built-in catalogue, shown, its first
 // report computed; the separator ".".
 class ShownWindow : public testing::Test {
  protected:
   void SetUp() override {
-    SetDecimalSep('.');
     dvi = dvi_;
     form = std::make_unique<TmaindizForm>(run);
     form->setErrorBox([this](const QString& c, const QString& t) { boxes.push_back({c, t}); });
     form->show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->model() != nullptr; }, 5000));
   }
-  void TearDown() override {
-    form.reset();
-    SetDecimalSep('.');
-  }
+  void TearDown() override { form.reset(); }
 
   QStringList Lines() const { return form->Memo1->toPlainText().split(QLatin1Char('\n')); }
 
@@ -79,7 +79,7 @@ class ShownWindow : public testing::Test {
   // name stored, then the failed "Изменения" with its one box. Returns the
   // lines on screen, which hold numbers with the case's separator.
   QStringList ShowReportOf(const ReportCase& c) {
-    SetDecimalSep(c.sep);
+    form->setLocale(RegionalSettingsOf(c.sep));  // the handlers told of the change
     boxes.clear();
     Type(form->SpinEdit1, QStringLiteral("6"));
     Type(form->grup_SE, QStringLiteral("2"));

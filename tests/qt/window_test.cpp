@@ -141,12 +141,12 @@ TEST_F(Window, EveryEventRunsItsHandler) {
   // A slot change: that slot's report, and the sheet is of it.
   Type(form->SpinEdit1, QStringLiteral("6"));
   EXPECT_EQ(Line(2), QStringLiteral("НАЗВАНИЕ ДВИГАТЕЛЯ RND90"));
-  EXPECT_EQ(form->ShownReportSheet()->slot, 6);
+  EXPECT_EQ(form->reportOutput().ShownSheet()->slot, 6);
   // A group change: its load, and Label3 names it.
   Type(form->grup_SE, QStringLiteral("5"));
   EXPECT_EQ(Line(1), QStringLiteral("100 % Группа № 5"));
   EXPECT_EQ(form->Label3->text(), Line(1));
-  EXPECT_EQ(form->ShownReportSheet()->group, 5);
+  EXPECT_EQ(form->reportOutput().ShownSheet()->group, 5);
   // "Нулевой расчет" applies the shown group's load; "Изменения" stores.
   Type(form->grup_SE, QStringLiteral("1"));
   QTest::mouseClick(form->Button1, Qt::LeftButton);
@@ -181,6 +181,27 @@ TEST_F(Window, APasteKeepsItsFirstLine) {
   QTest::keyClick(form->ss_LabeledEdit, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(form->ss_LabeledEdit->text(), QStringLiteral("1580"));
   EXPECT_EQ(form->ss_LabeledEdit->cursorPosition(), 2);
+}
+
+// The decimal separator is the window's regional settings' (its locale): a
+// change of them reaches an open list at once, the slot chooser's accepted
+// characters at the next key and the report at the next handler.
+TEST_F(Window, TheRegionalSettingsGiveTheSeparator) {
+  Type(form->dd_LabeledEdit, QStringLiteral("84.5"));
+  QTest::mouseClick(form->Button2, Qt::LeftButton);  // slot 1's bore 84.5
+  form->OpenCatalogueList();
+  const CatalogueListWindow& list = form->catalogueList();
+  const QModelIndex bore = list.model()->index(0, static_cast<int>(ListColumnOf(EditField::DD)));
+  EXPECT_EQ(bore.data().toString(), QStringLiteral("84.5"));
+
+  form->setLocale(testing_support::RegionalSettingsOf(','));
+  EXPECT_EQ(list.model()->index(0, static_cast<int>(ListColumnOf(EditField::DD))).data().toString(),
+            QStringLiteral("84,5"));
+  Type(form->SpinEdit1, QStringLiteral("2."));  // "." is no separator now: refused
+  EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("2"));
+  Type(form->SpinEdit1, QStringLiteral("1"));
+  EXPECT_EQ(Line(6), QStringLiteral("Диаметр (см) 84,5"));
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace
