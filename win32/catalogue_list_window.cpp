@@ -70,18 +70,10 @@ int ColumnFormat(int column) {
 
 }  // namespace
 
-CatalogueListWindow::~CatalogueListWindow() {
-  closing_ = true;  // the presenter may be gone already
-  if (hwnd_) DestroyWindow(hwnd_);
-}
-
 void CatalogueListWindow::Attach(CatalogueListPresenter& presenter, HWND owner) {
   presenter_ = &presenter;
   owner_ = owner;
-}
-
-bool CatalogueListWindow::Holds(HWND hwnd) const {
-  return hwnd_ && hwnd && (hwnd == hwnd_ || IsChild(hwnd_, hwnd));
+  close_ = [&presenter] { presenter.Close(); };
 }
 
 bool CatalogueListWindow::TakeKeys(MSG& msg) {
@@ -107,9 +99,7 @@ void CatalogueListWindow::ShowWindow(const std::string& filter) {
 }
 
 void CatalogueListWindow::CloseWindow() {
-  if (!hwnd_ || closing_) return;
-  closing_ = true;
-  DestroyWindow(hwnd_);
+  DestroyTop();
 }
 
 void CatalogueListWindow::ShowRows(const std::vector<ShownRow>& rows) {
@@ -198,12 +188,7 @@ std::optional<std::string> CatalogueListWindow::AskCsvPath(bool save, std::strin
 
 void CatalogueListWindow::Create() {
   // Over the owner, a little down and to the right of its top-left corner.
-  RECT at{};
-  GetWindowRect(owner_, &at);
-  const int dpi = static_cast<int>(GetDpiForWindow(owner_));
-  dpi_ = dpi > 0 ? dpi : 96;
-  const diz::Place place{at.left + Scaled(40, dpi_), at.top + Scaled(40, dpi_),
-                         Scaled(kWidth, dpi_), Scaled(kHeight, dpi_)};
+  const diz::Place place = BesideOwner(40, kWidth, kHeight);
   HMENU bar = CreateMenu();
   for (std::size_t m = 0; m < menus_.size(); ++m) {
     menus_[m] = CreatePopupMenu();
@@ -211,7 +196,6 @@ void CatalogueListWindow::Create() {
     const std::wstring title = L"&" + Wide(kCatalogueMenuTitles[m]);
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menus_[m]), title.c_str());
   }
-  closing_ = false;
   if (!CreateTop({kClassName, 0}, Wide(kListTitle), WS_OVERLAPPEDWINDOW, place, owner_)) {
     DestroyMenu(bar);
     return;
@@ -251,16 +235,6 @@ LRESULT CatalogueListWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CONTEXTMENU:
       if (reinterpret_cast<HWND>(wp) != list_) break;
       ActionsMenu(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-      return 0;
-    case WM_CLOSE:
-      presenter_->Close();
-      return 0;
-    case WM_DESTROY:
-      // Destroyed with its owner: closed for the presenter too.
-      if (!closing_) {
-        closing_ = true;
-        presenter_->Close();
-      }
       return 0;
     case WM_NCDESTROY:
       label_ = filter_ = list_ = nullptr;
@@ -436,21 +410,19 @@ void CatalogueListWindow::FillMenu(HMENU popup, std::optional<CatalogueMenu> men
 }
 
 void CatalogueListWindow::ActionsMenu(int x, int y) {
-  if (x == -1 && y == -1) {
-    RECT r{};
-    const int selected = presenter_->selected();
-    if (selected < 0 || !ListView_GetItemRect(list_, selected, &r, LVIR_BOUNDS)) {
-      GetClientRect(list_, &r);
-    }
-    POINT at{r.left + Scaled(8, dpi_), r.top + Scaled(8, dpi_)};
+  POINT at = MenuPoint(list_, x, y);
+  // From the keyboard: by the selected row, where it is in sight.
+  RECT row{};
+  const int selected = presenter_->selected();
+  if (x == -1 && y == -1 && selected >= 0 &&
+      ListView_GetItemRect(list_, selected, &row, LVIR_BOUNDS) && row.top >= 0) {
+    at = {row.left + Scaled(8, dpi_), row.top + Scaled(8, dpi_)};
     ClientToScreen(list_, &at);
-    x = at.x;
-    y = at.y;
   }
   HMENU menu = CreatePopupMenu();
   FillMenu(menu, std::nullopt);
   const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, hwnd_, nullptr));
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr));
   DestroyMenu(menu);
   if (chosen) Handle(WM_COMMAND, chosen, 0);
 }

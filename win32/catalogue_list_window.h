@@ -41,7 +41,6 @@ namespace diz::win32 {
 class CatalogueListWindow : public CatalogueListView, private TopWindow {
  public:
   explicit CatalogueListWindow(HINSTANCE instance) : TopWindow(instance) {}
-  ~CatalogueListWindow();
 
   // The presenter the window's events go to (which must outlive it), and the
   // window it stands over.
@@ -50,7 +49,7 @@ class CatalogueListWindow : public CatalogueListView, private TopWindow {
   // (Tab between the filter and the rows). True when taken.
   bool TakeKeys(MSG& msg);
   // Whether hwnd is the window or one of its controls; the filter field.
-  bool Holds(HWND hwnd) const;
+  using TopWindow::Holds;
   bool IsFilter(HWND hwnd) const { return hwnd && hwnd == filter_; }
 
   using TopWindow::hwnd;
@@ -94,7 +93,6 @@ class CatalogueListWindow : public CatalogueListView, private TopWindow {
   void ActionsMenu(int x, int y);
 
   CatalogueListPresenter* presenter_ = nullptr;
-  HWND owner_ = nullptr;
   HWND label_ = nullptr;
   HWND filter_ = nullptr;
   HWND list_ = nullptr;
@@ -105,7 +103,6 @@ class CatalogueListWindow : public CatalogueListView, private TopWindow {
   std::array<int, kListColumns> widths_{};
   bool fit_window_ = false;  // made, not yet as wide as its columns
   int showing_ = 0;          // inside a change of ours: the ListView's notes are not the operator's
-  bool closing_ = false;
 };
 
 }  // namespace diz::win32

@@ -19,29 +19,15 @@ constexpr int kWidth = 720, kHeight = 520, kOffset = 80, kMargin = 6;
 
 }  // namespace
 
-ExplanationWindow::~ExplanationWindow() {
-  closing_ = true;  // the presenter may be gone already
-  if (hwnd_) DestroyWindow(hwnd_);
-}
-
 void ExplanationWindow::Attach(ExplanationPresenter& presenter, HWND owner) {
   presenter_ = &presenter;
   owner_ = owner;
-}
-
-bool ExplanationWindow::Holds(HWND hwnd) const {
-  return hwnd_ && hwnd && (hwnd == hwnd_ || hwnd == text_);
+  close_ = [&presenter] { presenter.Close(); };
 }
 
 void ExplanationWindow::ShowExplanationWindow() {
   if (!hwnd_) {
-    RECT at{};
-    GetWindowRect(owner_, &at);
-    const int dpi = static_cast<int>(GetDpiForWindow(owner_));
-    dpi_ = dpi > 0 ? dpi : 96;
-    closing_ = false;
-    const diz::Place place{at.left + Scaled(kOffset, dpi_), at.top + Scaled(kOffset, dpi_),
-                           Scaled(kWidth, dpi_), Scaled(kHeight, dpi_)};
+    const diz::Place place = BesideOwner(kOffset, kWidth, kHeight);
     if (!CreateTop({kExplanationWindowClass, 0}, L"", WS_OVERLAPPEDWINDOW, place, owner_)) return;
     Layout(WindowDpi());
   }
@@ -51,9 +37,7 @@ void ExplanationWindow::ShowExplanationWindow() {
 }
 
 void ExplanationWindow::CloseExplanationWindow() {
-  if (!hwnd_ || closing_) return;
-  closing_ = true;
-  DestroyWindow(hwnd_);
+  DestroyTop();
 }
 
 void ExplanationWindow::ShowExplanation(const std::string& title,
@@ -83,16 +67,6 @@ LRESULT ExplanationWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
           std::max(0, static_cast<int>(HIWORD(lp)) - 2 * margin), SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
-    case WM_CLOSE:
-      presenter_->Close();
-      return 0;
-    case WM_DESTROY:
-      // Destroyed with its owner: closed for the presenter too.
-      if (!closing_) {
-        closing_ = true;
-        presenter_->Close();
-      }
-      return 0;
     case WM_NCDESTROY:
       text_ = nullptr;
       return 0;
@@ -108,18 +82,13 @@ void ExplanationWindow::Layout(int dpi) {
 }
 
 void ExplanationWindow::TextMenu(int x, int y) {
-  if (x == -1 && y == -1) {
-    RECT r{};
-    GetWindowRect(text_, &r);
-    x = r.left + Scaled(8, dpi_);
-    y = r.top + Scaled(8, dpi_);
-  }
+  const POINT at = MenuPoint(text_, x, y);
   HMENU menu = CreatePopupMenu();
   AppendEditEntries(menu, text_, EditEntries::kRead);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendReportEntries(menu, kExplanationMenu);
   const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, hwnd_, nullptr));
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr));
   DestroyMenu(menu);
   if (!chosen || TakeEditEntry(text_, chosen)) return;
   if (const auto action = ReportActionOfCommand(chosen)) presenter_->Take(*action);

@@ -33,14 +33,12 @@ namespace diz::win32 {
 class ExplanationWindow : public ExplanationView, private TopWindow {
  public:
   explicit ExplanationWindow(HINSTANCE instance) : TopWindow(instance) {}
-  ~ExplanationWindow();
 
   // The presenter its menu's entries go to (which must outlive it), and the
   // window it stands over.
   void Attach(ExplanationPresenter& presenter, HWND owner);
   // Whether hwnd is the window or its text.
-  bool Holds(HWND hwnd) const;
-
+  using TopWindow::Holds;
   using TopWindow::hwnd;
 
   // ExplanationView
@@ -60,9 +58,7 @@ class ExplanationWindow : public ExplanationView, private TopWindow {
   void TextMenu(int x, int y);
 
   ExplanationPresenter* presenter_ = nullptr;
-  HWND owner_ = nullptr;
   HWND text_ = nullptr;
-  bool closing_ = false;
 };
 
 }  // namespace diz::win32

@@ -356,12 +356,7 @@ void TmaindizForm::ShowErrorBox(const std::string& caption, const std::string& t
 }
 
 void TmaindizForm::ContextMenu(HWND edit, int x, int y) {
-  if (x == -1 && y == -1) {
-    RECT r{};
-    GetWindowRect(edit, &r);
-    x = r.left + Scaled(8, dpi_);
-    y = r.top + Scaled(8, dpi_);
-  }
+  const POINT at = MenuPoint(edit, x, y);
   HMENU menu = CreatePopupMenu();
   if (edit == Memo1) {
     AppendEditEntries(menu, edit, EditEntries::kRead);
@@ -373,7 +368,7 @@ void TmaindizForm::ContextMenu(HWND edit, int x, int y) {
     AppendMenuW(menu, MF_STRING, kOpenListCommandId, Wide(kListOpenEntry).c_str());
   }
   const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, hwnd_, nullptr));
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr));
   DestroyMenu(menu);
   if (chosen && !TakeEditEntry(edit, chosen)) OnCommand(static_cast<int>(chosen), 0);
 }

@@ -1,5 +1,7 @@
 #include "win32/top_window.h"
 
+#include <utility>
+
 #include "win32/form_resources.h"
 
 namespace diz::win32 {
@@ -31,6 +33,28 @@ HWND TopWindow::CreateTop(const WindowClass& window_class, const std::wstring& c
   return hwnd_;
 }
 
+Place TopWindow::BesideOwner(int offset, int width, int height) {
+  RECT at{};
+  GetWindowRect(owner_, &at);
+  const int dpi = static_cast<int>(GetDpiForWindow(owner_));
+  dpi_ = dpi > 0 ? dpi : 96;
+  return {at.left + Scaled(offset, dpi_), at.top + Scaled(offset, dpi_), Scaled(width, dpi_),
+          Scaled(height, dpi_)};
+}
+
+void TopWindow::DestroyTop() {
+  if (!hwnd_ || closing_) return;
+  closing_ = true;
+  DestroyWindow(hwnd_);
+}
+
+POINT TopWindow::MenuPoint(HWND control, int x, int y) const {
+  if (x != -1 || y != -1) return {x, y};
+  RECT r{};
+  GetWindowRect(control, &r);
+  return {r.left + Scaled(8, dpi_), r.top + Scaled(8, dpi_)};
+}
+
 int TopWindow::WindowDpi() const {
   const int dpi = hwnd_ ? static_cast<int>(GetDpiForWindow(hwnd_)) : 0;
   return dpi > 0 ? dpi : 96;
@@ -59,6 +83,7 @@ LRESULT CALLBACK TopWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
   self->Handle(msg, wp, lp);
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   self->hwnd_ = self->focus_ = nullptr;
+  self->closing_ = false;
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
@@ -74,6 +99,14 @@ LRESULT TopWindow::Shared(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       SetFocus(focus_ && IsWindow(focus_) ? focus_ : FirstFocus());
       return 0;
+    case WM_CLOSE:
+      if (!close_) break;
+      close_();
+      return 0;
+    case WM_DESTROY:
+      // Going with its owner, unasked: its presenter told too.
+      if (close_ && !std::exchange(closing_, true)) close_();
+      break;
     case WM_DPICHANGED: {
       Layout(HIWORD(wp));
       const auto* at = reinterpret_cast<const RECT*>(lp);

@@ -16,6 +16,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "handlers/form_design.h"
@@ -28,6 +29,8 @@ class TopWindow {
   TopWindow& operator=(const TopWindow&) = delete;
 
   HWND hwnd() const { return hwnd_; }
+  // Whether hwnd is the window or one of its controls.
+  bool Holds(HWND hwnd) const { return hwnd_ && hwnd && (hwnd == hwnd_ || IsChild(hwnd_, hwnd)); }
 
  protected:
   // The window class's name and the resource of its icon (0: none).
@@ -37,8 +40,9 @@ class TopWindow {
   };
 
   explicit TopWindow(HINSTANCE instance) : instance_(instance) {}
-  // A derived window destroys its window in its own destructor, while its
-  // Handle can still take the last messages.
+  // A window still there is destroyed without its Handle (nor close_) taking
+  // another message; a derived window that must see its last messages (the
+  // calculator's) destroys its window in its own destructor.
   virtual ~TopWindow();
 
   // The window made (its class registered on the first call) with this
@@ -49,12 +53,24 @@ class TopWindow {
 
   // The window's own messages; what it does not take goes to DefWindowProcW.
   // WM_ACTIVATE reaches it after the focus was noted; WM_SETFOCUS and
-  // WM_DPICHANGED are taken here.
+  // WM_DPICHANGED are taken here, and WM_CLOSE and WM_DESTROY where close_
+  // is set.
   virtual LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp) = 0;
   // The window's children placed for dpi; called on a change of scale.
   virtual void Layout(int dpi) = 0;
   // The control that gets the focus when none had it before.
   virtual HWND FirstFocus() const = 0;
+
+  // A window over owner_ (the calculator's): its outer place width x height
+  // (at 96 dpi) offset from the owner's top-left corner, at the owner's
+  // scale, which dpi_ takes; and the window destroyed by the program, not by
+  // the operator or with its owner (closing_ set while it goes).
+  Place BesideOwner(int offset, int width, int height);
+  void DestroyTop();
+
+  // Where a control's context menu opens: at (x, y) for the mouse, by the
+  // control's top-left corner when the keyboard asked for it (-1, -1).
+  POINT MenuPoint(HWND control, int x, int y) const;
 
   // The dpi of the window's screen (96 before there is a window).
   int WindowDpi() const;
@@ -62,6 +78,12 @@ class TopWindow {
   void TakeFont(int dpi);
 
   HINSTANCE instance_;
+  HWND owner_ = nullptr;  // the window it stands over, if any
+  // What closing it by its frame (WM_CLOSE), or its going with its owner,
+  // must do instead (tell its presenter, whose Close calls DestroyTop); none:
+  // the window is destroyed as usual.
+  std::function<void()> close_;
+  bool closing_ = false;  // being destroyed by DestroyTop
   HWND hwnd_ = nullptr;
   HWND focus_ = nullptr;  // the control to get the focus when the window is activated
   HFONT font_ = nullptr;
