@@ -1,9 +1,13 @@
-// TopWindow: what the program's two top-level windows (the calculator's and
-// the catalogue list's) do alike: their window class, the trampoline from the
-// window procedure to the object, the control that gets the focus back when
-// the window is activated again, and the scale: the form's font at the
-// window's dpi on every child, and on WM_DPICHANGED the window laid out again
-// at the place and size Windows suggests.
+// TopWindow: what the program's top-level windows (the calculator's, and the
+// catalogue list's and the explanation's beside it) do alike: their window
+// class, the trampoline from the window procedure to the object, the control
+// that gets the focus back when the window is activated again, and the scale:
+// the form's font at the window's dpi on every child, and on WM_DPICHANGED
+// the window laid out again at the place and size Windows suggests. A window
+// beside the calculator is placed over it, closed by its presenter (the
+// frame's close box and the owner's end told to the presenter, which closes
+// it through DestroyTop), and opens its context menus where the mouse or the
+// keyboard asks.
 //
 //   class ListWindow : private TopWindow {
 //     LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp) override;   // its own messages
