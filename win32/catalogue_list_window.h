@@ -1,90 +1,108 @@
-// CatalogueListWindow: "Каталог двигателей", the catalogue as a list to find
-// an engine in, a modeless window owned by the calculator's window. It only
-// wires handlers/catalogue_list.h: a filter edit named by the label before it
-// (kListFilterName), a report-view ListView with the core's eight columns
-// (kListHeaders), its rows in the core's order (ListOrder), a slot this run
-// stored into marked (kListStoredMark after its number).
+// CatalogueListWindow: "Каталог двигателей", the catalogue's window beside
+// the calculator, as a CatalogueListView (handlers/catalogue_list_presenter.h,
+// whose presenter owns its rows, filter, sort, selection, keys, picks and
+// actions; this window only shows them and hands it every event). A modeless
+// window owned by the calculator's: the menu bar "Правка" and "Файл" with the
+// catalogue's actions (their texts naming the slots, grayed when there is
+// nothing to take, their keys after a tab), a filter edit named by the label
+// before it (kListFilterName), a report-view ListView with the core's columns
+// (kListHeaders, aligned by ListColumnAlignment, the sorted one's header with
+// its arrow), whose context menu offers the actions too.
 //
-//   CatalogueListWindow list(instance, run, [&](const std::string& text) {
-//     SetControlText(slot_chooser, text);   // "6": the chooser's change handler runs
-//   });
-//   list.Open(main_window);   // shown, the filter with the focus; again: brought forward
-//   list.Refresh();           // after each handler run: stores and the separator followed
+//   CatalogueListWindow view(instance);
+//   CatalogueListPresenter list(run, form, view, ListWindowKind::kModeless);
+//   view.Attach(list, main_window);
+//   list.Open();   // the window shown over main_window, the filter with the focus
 //
-// Keys, taken through TakeKeys in the event loop: Tab between the filter and
-// the list, Down from the filter into the list, Enter picks the selected row
-// (as does a double click on a row), Escape closes. A click on a column
-// header sorts by that column, a second click on it the other way round; the
-// header shows the sort's arrow. Texts are Windows-1251 in the core,
-// converted here at the edge (win32_text.h).
+// Every key of the filter and of the rows goes to the presenter first
+// (KeyInFilter, KeyInRows), the edit's or the ListView's own handling only
+// where it takes none; a click on a header sorts (SortBy), a click on a row
+// selects it (Select), a double click picks it (Pick), the close box closes.
+// Texts are Windows-1251 in the core, converted here at the edge.
 #pragma once
 
 #include <windows.h>
 
-#include <functional>
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "handlers/catalogue_list.h"
+// form_design.h before the handlers' other text headers (MinGW's GCC 12 and
+// their constants: see tests/win32/replay_test.cpp).
+#include "handlers/form_design.h"
+// (the rest)
+#include "handlers/catalogue_list_presenter.h"
+#include "win32/top_window.h"
 
 namespace diz::win32 {
 
-class CatalogueListWindow {
+class CatalogueListWindow : public CatalogueListView, private TopWindow {
  public:
-  // run: the catalogue listed, which must outlive the window; pick: what
-  // picking a row types into the slot chooser (PickedSlotText, Windows-1251).
-  CatalogueListWindow(HINSTANCE instance, const RunCatalogue& run,
-                      std::function<void(const std::string&)> pick);
-  ~CatalogueListWindow();
-  CatalogueListWindow(const CatalogueListWindow&) = delete;
-  CatalogueListWindow& operator=(const CatalogueListWindow&) = delete;
+  explicit CatalogueListWindow(HINSTANCE instance) : TopWindow(instance) {}
 
-  // Makes and shows the window over owner, or brings it forward when it is
-  // open; the filter gets the focus.
-  void Open(HWND owner);
-  // The rows read again from the catalogue, filter, sort and selection kept;
-  // nothing when the window is closed.
-  void Refresh();
-  // The event loop's look at a message for the window: its dialog keys. True when taken.
+  // The presenter the window's events go to (which must outlive it), and the
+  // window it stands over.
+  void Attach(CatalogueListPresenter& presenter, HWND owner);
+  // The event loop's look at a message for the window: its dialog keys
+  // (Tab between the filter and the rows). True when taken.
   bool TakeKeys(MSG& msg);
+  // Whether hwnd is the window or one of its controls; the filter field.
+  using TopWindow::Holds;
+  bool IsFilter(HWND hwnd) const { return hwnd && hwnd == filter_; }
 
-  HWND hwnd() const { return hwnd_; }
+  using TopWindow::hwnd;
+
+  // CatalogueListView
+  void ShowWindow(const std::string& filter) override;
+  void CloseWindow() override;
+  void ShowRows(const std::vector<ShownRow>& rows) override;
+  void ShowSort(ListColumn column, bool ascending) override;
+  void ShowSelection(int row) override;
+  void FocusFilter() override;
+  void FocusRows() override;
+  int RowsPerPage() const override;
+  void ShowActions(const std::vector<ActionState>& actions) override;
+  std::optional<std::string> AskCsvPath(bool save, std::string_view title,
+                                        std::string_view proposed_name,
+                                        const ReportFileKind& kind) override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  static LRESULT CALLBACK FilterProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                     DWORD_PTR self);
-  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp) override;
+  void Layout(int dpi) override;
+  HWND FirstFocus() const override { return filter_; }
+
+  // The filter's and the rows' keys, to the presenter first.
+  static LRESULT CALLBACK KeysProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                   DWORD_PTR self);
+  void Create();
   void Build();
-  void Layout(int dpi);
   void Place();
-  // The list's items again: the rows the filter lets through, in the sort's
-  // order; the selected slot stays selected while it is shown.
-  void Fill();
+  LRESULT OnNotify(const NMHDR& header);
+  // The columns as wide as their headers (with room for the arrow) or their
+  // widest text shown so far, whichever is wider: they never narrow while
+  // the operator types or sorts. Fitting the window: wide enough for them all.
   void FitColumns();
-  void ShowSortArrow();
-  void SortBy(ListColumn column);
-  // Picks the row of the list's item (its slot's chooser text typed), after
-  // the present message.
-  void PickItem(int item);
-  int SelectedItem() const;
-  void SelectItem(int item);
+  void FitWindow();
+  // The actions' entries into menu (the catalogue's menu, or the whole list
+  // of them with a separator between the menus when menu is none).
+  void FillMenu(HMENU popup, std::optional<CatalogueMenu> menu) const;
+  // The rows' context menu at screen point (x, y), or by the selected row
+  // when the keyboard asked for it (-1, -1).
+  void ActionsMenu(int x, int y);
 
-  HINSTANCE instance_;
-  const RunCatalogue& run_;
-  std::function<void(const std::string&)> pick_;
-
-  HWND hwnd_ = nullptr;
+  CatalogueListPresenter* presenter_ = nullptr;
   HWND label_ = nullptr;
   HWND filter_ = nullptr;
   HWND list_ = nullptr;
-  HWND focus_ = nullptr;  // the control to get the focus when the window is activated
-  HFONT font_ = nullptr;
-  int dpi_ = 96;
+  std::array<HMENU, kCatalogueMenuTitles.size()> menus_{};
 
-  std::vector<CatalogueRow> rows_;
-  std::vector<std::size_t> shown_;  // indexes into rows_, the list's items in order
-  ListSort sort_;
+  std::vector<ShownRow> rows_;        // as shown
+  std::vector<ActionState> actions_;  // as shown
+  std::array<int, kListColumns> widths_{};
+  bool fit_window_ = false;  // made, not yet as wide as its columns
+  int showing_ = 0;          // inside a change of ours: the ListView's notes are not the operator's
 };
 
 }  // namespace diz::win32

@@ -5,14 +5,11 @@
 
 #include <algorithm>
 #include <iterator>
-#include <vector>
 
-#include "catalogue/catalogue_file.h"
 #include "text/numtext.h"
 #include "win32/controls.h"
+#include "win32/edit_menu.h"
 #include "win32/form_resources.h"
-#include "win32/report_output.h"
-#include "win32/top_window.h"
 #include "win32/window_text.h"
 
 namespace diz::win32 {
@@ -41,56 +38,34 @@ char UserDecimalSep() {
 }
 
 TmaindizForm::TmaindizForm(HINSTANCE instance, RunCatalogue& run, const std::wstring& program_path)
-    : instance_(instance),
+    : TopWindow(instance),
       form_(run, *this, Narrow(program_path)),
-      SpinEdit1(kForm.ChooserControl(Chooser::kSlot)),
-      grup_SE(kForm.ChooserControl(Chooser::kGroup)),
-      // A picked row typed into the slot chooser: its change event runs the handler.
-      list_(instance, run,
-            [this](const std::string& text) { SetControlText(SpinEdit1.edit(), text); }) {}
+      report_view_(hwnd_),
+      out_(form_, report_view_),
+      SpinEdit1(kForm.ChooserControl(Chooser::kSlot), [this] { return form_.separator(); }),
+      grup_SE(kForm.ChooserControl(Chooser::kGroup), [this] { return form_.separator(); }),
+      list_window_(instance),
+      list_(run, form_, list_window_, ListWindowKind::kModeless),
+      explanation_window_(instance),
+      explanation_(form_, out_, explanation_window_) {}
 
 TmaindizForm::~TmaindizForm() {
   if (hwnd_) DestroyWindow(hwnd_);
   for (HICON icon : {glyph_, icon_big_, icon_small_}) {
     if (icon) DestroyIcon(icon);
   }
-  if (font_) DeleteObject(font_);
-  if (report_keys_) DestroyAcceleratorTable(report_keys_);
 }
 
 HWND TmaindizForm::Create(int show) {
-  static const bool registered = [this] {
-    INITCOMMONCONTROLSEX init{sizeof init, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
-    InitCommonControlsEx(&init);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = instance_;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kClassName;
-    wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(kIconResource));
-    return RegisterClassExW(&wc) != 0;
-  }();
-  if (!registered) return nullptr;
-  std::vector<ACCEL> keys;
-  for (const ReportMenuEntry& entry : kReportMenu) {
-    if (entry.ctrl_key == 0) continue;
-    keys.push_back({FVIRTKEY | FCONTROL, static_cast<WORD>(entry.ctrl_key),
-                    static_cast<WORD>(ReportCommandId(entry.action))});
+  INITCOMMONCONTROLSEX init{sizeof init, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+  InitCommonControlsEx(&init);
+  if (!CreateTop({kClassName, kIconResource}, Wide(kForm.caption), WS_OVERLAPPEDWINDOW, kForm.outer,
+                 nullptr)) {
+    return nullptr;
   }
-  keys.push_back({FVIRTKEY | FCONTROL, 'F', kOpenListCommandId});
-  keys.push_back({FVIRTKEY, VK_F4, kOpenListCommandId});
-  report_keys_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
-  const Place outer = kForm.outer;
-  CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, Wide(kForm.caption).c_str(), WS_OVERLAPPEDWINDOW,
-                  outer.left, outer.top, outer.width, outer.height, nullptr, nullptr, instance_,
-                  this);
-  if (!hwnd_) return nullptr;
-  const int dpi = static_cast<int>(GetDpiForWindow(hwnd_));
-  Layout(dpi > 0 ? dpi : 96);
-  SetWindowPos(hwnd_, nullptr, 0, 0, Scaled(outer.width, dpi_), Scaled(outer.height, dpi_),
-               SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  Layout(WindowDpi());
+  SetWindowPos(hwnd_, nullptr, 0, 0, Scaled(kForm.outer.width, dpi_),
+               Scaled(kForm.outer.height, dpi_), SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   ShowWindow(hwnd_, show);
   UpdateWindow(hwnd_);
   SetFocus(Memo1);
@@ -102,15 +77,68 @@ HWND TmaindizForm::Create(int show) {
 
 bool TmaindizForm::TakeKeys(MSG& msg) {
   if (!hwnd_) return false;
-  if (TranslateAcceleratorW(hwnd_, report_keys_, &msg)) return true;
-  if (list_.TakeKeys(msg)) return true;
+  if (msg.message == WM_KEYDOWN && TakeKey(msg)) return true;
+  if (list_window_.TakeKeys(msg)) return true;
   return IsDialogMessageW(hwnd_, &msg) != 0;
 }
 
+bool TmaindizForm::TakeKey(const MSG& msg) {
+  const bool in_list = list_window_.Holds(msg.hwnd);
+  const bool in_explanation = explanation_window_.Holds(msg.hwnd);
+  if (!in_list && !in_explanation && msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+  if (GetKeyState(VK_MENU) < 0) return false;
+  if ((msg.wParam == VK_F4 && !ctrl && !shift) || (msg.wParam == 'F' && ctrl && !shift)) {
+    list_.Open();
+    return true;
+  }
+  if (in_explanation) {
+    // Its keys: Escape closes it, its menu's Ctrl keys take the explanation out.
+    if (msg.wParam == VK_ESCAPE && !ctrl && !shift) {
+      explanation_.Close();
+      return true;
+    }
+    for (const ReportMenuEntry& entry : kExplanationMenu) {
+      if (ctrl && !shift && entry.ctrl_key && msg.wParam == static_cast<WPARAM>(entry.ctrl_key)) {
+        explanation_.Take(entry.action);
+        return true;
+      }
+    }
+    return false;
+  }
+  if (msg.wParam >= VK_F1 && msg.wParam <= VK_F24 && !ctrl && !shift && !in_list) {
+    const int number = static_cast<int>(msg.wParam - VK_F1) + 1;
+    if (const auto action = ReportOutput::ActionOfFunctionKey(number)) {
+      out_.Take(*action);
+      return true;
+    }
+  }
+  // Letters' virtual keys are their capitals.
+  if (!ctrl || msg.wParam < 'A' || msg.wParam > 'Z') return false;
+  const char key = static_cast<char>(msg.wParam);
+  if (const auto action = CatalogueListPresenter::ActionOfKey(key, shift)) {
+    if (IsTextField(msg.hwnd)) return false;  // the field's own undo
+    list_.Take(*action);
+    return true;
+  }
+  if (const auto action = ReportOutput::ActionOfKey(key); action && !shift && !in_list) {
+    out_.Take(*action);
+    return true;
+  }
+  return false;
+}
+
+bool TmaindizForm::IsTextField(HWND control) const {
+  if (list_window_.IsFilter(control)) return true;
+  if (GetParent(control) != hwnd_) return false;
+  const FormControl* c = DesignRowOf(GetDlgCtrlID(control));
+  return c && (c->kind == ControlKind::kLabeledEdit || c->kind == ControlKind::kSpinEdit);
+}
+
 // The report memo keeps Enter but gives Tab to the dialog navigation, so that
-// Tab leaves it as it leaves every other control; its context menu is the report's.
+// Tab leaves it as it leaves every other control.
 LRESULT CALLBACK TmaindizForm::MemoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                        DWORD_PTR form) {
+                                        DWORD_PTR) {
   switch (msg) {
     case WM_GETDLGCODE: {
       LRESULT code = DefSubclassProc(hwnd, msg, wp, lp);
@@ -120,9 +148,6 @@ LRESULT CALLBACK TmaindizForm::MemoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
       }
       return code;
     }
-    case WM_CONTEXTMENU:
-      reinterpret_cast<TmaindizForm*>(form)->ReportMenu(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-      return 0;
     case WM_NCDESTROY:
       RemoveWindowSubclass(hwnd, MemoProc, 1);
       break;
@@ -130,15 +155,18 @@ LRESULT CALLBACK TmaindizForm::MemoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
   return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
-LRESULT CALLBACK TmaindizForm::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<TmaindizForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (msg == WM_NCCREATE) {
-    self = static_cast<TmaindizForm*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->hwnd_ = hwnd;
+// Memo1's and SpinEdit1's context menus are the window's (ContextMenu).
+LRESULT CALLBACK TmaindizForm::MenuProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                        DWORD_PTR form) {
+  switch (msg) {
+    case WM_CONTEXTMENU:
+      reinterpret_cast<TmaindizForm*>(form)->ContextMenu(hwnd, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+      return 0;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, MenuProc, id);
+      break;
   }
-  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  return self->Handle(msg, wp, lp);
+  return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 LRESULT TmaindizForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
@@ -147,12 +175,14 @@ LRESULT TmaindizForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       // In the design's order, which is its tab order (Label3, no tab stop,
       // right before grup_SE, which it names).
       for (const FormControl& c : kForm.controls) Build(c);
+      list_window_.Attach(list_, hwnd_);
+      explanation_window_.Attach(explanation_, hwnd_);
       ready_ = true;
       return 0;
     case kActivateMessage:
       if (!activated_) {
         activated_ = true;
-        Run(Handler::kFormActivate);
+        form_.Run(Handler::kFormActivate);
       }
       return 0;
     case WM_COMMAND:
@@ -171,21 +201,9 @@ LRESULT TmaindizForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SETTINGCHANGE:
       if (lp && lstrcmpiW(reinterpret_cast<const wchar_t*>(lp), L"intl") == 0) {
-        SetDecimalSep(UserDecimalSep());
-        list_.Refresh();
+        form_.SeparatorChanged();
       }
       break;
-    case WM_DPICHANGED:
-      Layout(HIWORD(wp));
-      MoveToSuggested(hwnd_, lp);
-      return 0;
-    case WM_ACTIVATE:
-      // The control that had the focus gets it back when the window is activated again.
-      NoteFocus(hwnd_, wp, focus_);
-      break;
-    case WM_SETFOCUS:
-      SetFocus(focus_ ? focus_ : Memo1);
-      return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
@@ -195,9 +213,6 @@ LRESULT TmaindizForm::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       ready_ = false;
       PostQuitMessage(0);
       return 0;
-    case WM_NCDESTROY:
-      hwnd_ = nullptr;
-      break;
   }
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }
@@ -211,10 +226,12 @@ void TmaindizForm::Build(const FormControl& c) {
                            WS_CHILD | WS_VISIBLE | tab_stop | style, 0, 0, 0, 0, hwnd_,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
   };
+  const auto self = reinterpret_cast<DWORD_PTR>(this);
   switch (c.kind) {
     case ControlKind::kMemo:
       Memo1 = make(L"EDIT", ES_MULTILINE | ES_WANTRETURN, WS_EX_CLIENTEDGE);
-      SetWindowSubclass(Memo1, MemoProc, 1, reinterpret_cast<DWORD_PTR>(this));
+      SetWindowSubclass(Memo1, MemoProc, 1, 0);
+      SetWindowSubclass(Memo1, MenuProc, 2, self);
       return;
     case ControlKind::kCloseButton:
       BitBtn1 = make(L"BUTTON", BS_PUSHBUTTON);
@@ -227,6 +244,7 @@ void TmaindizForm::Build(const FormControl& c) {
       return;
     case ControlKind::kSpinEdit:
       Spin(*c.chooser).Create(hwnd_, id, UpDownId(*c.chooser), text.c_str());
+      if (*c.chooser == Chooser::kSlot) SetWindowSubclass(SpinEdit1.edit(), MenuProc, 2, self);
       return;
     case ControlKind::kStaticText:
       Label3 = make(L"STATIC", SS_LEFT | SS_NOPREFIX);
@@ -235,13 +253,7 @@ void TmaindizForm::Build(const FormControl& c) {
 }
 
 void TmaindizForm::Layout(int dpi) {
-  dpi_ = dpi;
-  const HFONT old_font = font_;
-  font_ = MakeFormFont(dpi);
-  for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-  }
-  if (old_font) DeleteObject(old_font);
+  TakeFont(dpi);
 
   const HICON old_glyph = glyph_;
   glyph_ = MakeCloseGlyph(Scaled(12, dpi));
@@ -282,9 +294,9 @@ void TmaindizForm::Layout(int dpi) {
 
 void TmaindizForm::OnCommand(int id, int code) {
   for (const ReportMenuEntry& entry : kReportMenu) {
-    if (id == ReportCommandId(entry.action)) return Take(entry.action);
+    if (id == ReportCommandId(entry.action)) return out_.Take(entry.action);
   }
-  if (id == kOpenListCommandId) return list_.Open(hwnd_);
+  if (id == kOpenListCommandId) return list_.Open();
   const FormControl* c = DesignRowOf(id);
   if (!c) return;
   if (code == BN_CLICKED &&
@@ -292,18 +304,13 @@ void TmaindizForm::OnCommand(int id, int code) {
     if (c->handler == Handler::kClose) {
       SendMessageW(hwnd_, WM_CLOSE, 0, 0);
     } else {
-      Run(c->handler);
+      form_.Run(c->handler);
     }
   } else if (code == EN_CHANGE && c->chooser) {
-    Run(c->handler);
+    if (!setting_chooser_) form_.Run(c->handler);
   } else if (code == EN_CHANGE && c->field) {
     edits_.at(*c->field).OnChange();
   }
-}
-
-void TmaindizForm::Run(Handler handler) {
-  form_.Run(handler);
-  list_.Refresh();
 }
 
 std::string TmaindizForm::EditText(EditField field) const {
@@ -316,6 +323,12 @@ std::string TmaindizForm::ChooserText(Chooser chooser) const {
 
 void TmaindizForm::SetEditText(EditField field, const std::string& text) {
   edits_.at(field).SetText(text);
+}
+
+void TmaindizForm::SetChooserText(Chooser chooser, const std::string& text) {
+  setting_chooser_ = true;
+  SetControlText(Spin(chooser).edit(), text);
+  setting_chooser_ = false;
 }
 
 void TmaindizForm::SetReportLines(const std::array<std::string, kReportLines>& lines) {
@@ -337,54 +350,27 @@ void TmaindizForm::SetChooserMaximum(Chooser chooser, int maximum) {
 }
 
 void TmaindizForm::ShowErrorBox(const std::string& caption, const std::string& text) {
-  MessageBoxW(hwnd_, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONERROR);
+  // Over the list window when the operator works there (its CSV, its actions).
+  const HWND owner = list_window_.Holds(GetActiveWindow()) ? list_window_.hwnd() : hwnd_;
+  MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONERROR);
 }
 
-void TmaindizForm::ReportMenu(int x, int y) {
-  constexpr UINT kCopy = 1, kSelectAll = 2;
-  if (x == -1 && y == -1) {
-    RECT r{};
-    GetWindowRect(Memo1, &r);
-    x = r.left + Scaled(8, dpi_);
-    y = r.top + Scaled(8, dpi_);
-  }
-  DWORD start = 0, end = 0;
-  SendMessageW(Memo1, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+void TmaindizForm::ContextMenu(HWND edit, int x, int y) {
+  const POINT at = MenuPoint(edit, x, y);
   HMENU menu = CreatePopupMenu();
-  AppendMenuW(menu, MF_STRING | (start == end ? MF_GRAYED : 0), kCopy, L"Копировать");
-  AppendMenuW(menu, MF_STRING, kSelectAll, L"Выделить все");
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  for (const ReportMenuEntry& entry : kReportMenu) {
-    std::wstring text = Wide(entry.text);
-    if (entry.ctrl_key) text += std::wstring(L"\tCtrl+") + static_cast<wchar_t>(entry.ctrl_key);
-    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(ReportCommandId(entry.action)),
-                text.c_str());
+  if (edit == Memo1) {
+    AppendEditEntries(menu, edit, EditEntries::kRead);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendReportEntries(menu, kReportMenu);
+  } else {
+    AppendEditEntries(menu, edit, EditEntries::kAll);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kOpenListCommandId, Wide(kListOpenEntry).c_str());
   }
   const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, hwnd_, nullptr));
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd_, nullptr));
   DestroyMenu(menu);
-  if (chosen == kCopy) SendMessageW(Memo1, WM_COPY, 0, 0);
-  if (chosen == kSelectAll) SendMessageW(Memo1, EM_SETSEL, 0, -1);
-  if (chosen > kSelectAll) OnCommand(static_cast<int>(chosen), 0);
-}
-
-void TmaindizForm::Take(ReportAction action) {
-  const std::optional<Report>& shown = form_.shown();
-  if (!shown) return;
-  const ReportSheet sheet = SheetOf(*shown, kForm.caption, kCatalogueFileName, LocalNow());
-  switch (action) {
-    case ReportAction::kCopy:
-      PutOnClipboard(hwnd_, sheet);
-      return;
-    case ReportAction::kSave:
-      if (const auto failure = AskAndSave(hwnd_, sheet)) form_.ShowError(ReportNotSaved(*failure));
-      return;
-    case ReportAction::kPrint:
-      if (const auto failure = AskAndPrint(hwnd_, sheet)) {
-        form_.ShowError(ReportNotPrinted(*failure));
-      }
-      return;
-  }
+  if (chosen && !TakeEditEntry(edit, chosen)) OnCommand(static_cast<int>(chosen), 0);
 }
 
 // Label3 takes the size of its text.

@@ -7,7 +7,6 @@
 
 #include "errors/fatal.h"
 #include "handlers/program_run.h"
-#include "text/numtext.h"
 #include "win32/maindiz.h"
 #include "win32/win32_text.h"
 
@@ -37,7 +36,6 @@ void FatalBox(const std::string& caption, const std::string& text) {
 int RunProgram(HINSTANCE instance, const std::vector<std::wstring>& args, int show) {
   // The common dialogs (save, print) want the thread in a COM apartment.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  SetDecimalSep(UserDecimalSep());
   const std::wstring program = ModulePath();
   std::vector<std::string> arguments;
   for (std::size_t i = 1; i < args.size(); ++i) arguments.push_back(os::win32::Utf8(args[i]));

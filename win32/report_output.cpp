@@ -6,24 +6,17 @@
 #include <commdlg.h>
 // clang-format on
 
+#include <algorithm>
 #include <cstring>
-#include <exception>
-#include <string_view>
-#include <vector>
 
-#include "handlers/report_menu.h"
-#include "platform/file.h"
-#include "report/messages.h"
+#include "report/report_sheet.h"
+#include "win32/file_dialog.h"
 #include "win32/win32_text.h"
 
 namespace diz::win32 {
 
 namespace {
 
-// The page's layout, in printer's points (1/72 inch) and tenths of a millimetre.
-constexpr int kMarginTenthsMm = 200;
-constexpr int kCaptionPoints = 14;
-constexpr int kTextPoints = 11;
 constexpr wchar_t kPrintFace[] = L"Arial";  // Windows puts a like font where it lacks it
 
 // Memory for the clipboard, holding bytes.
@@ -60,58 +53,86 @@ class PrinterFont {
   HFONT font_;
 };
 
-// The page, on the printable area of the printer's form: margins from the
-// paper's edges, the heading (the caption larger and bold), a blank line, the
-// 19 lines, the footer on the last line above the bottom margin.
-void DrawSheet(HDC dc, const ReportSheet& sheet) {
-  const int left = MulDiv(kMarginTenthsMm, GetDeviceCaps(dc, LOGPIXELSX), 254) -
-                   GetDeviceCaps(dc, PHYSICALOFFSETX);
-  const int margin_y = MulDiv(kMarginTenthsMm, GetDeviceCaps(dc, LOGPIXELSY), 254);
-  const int top = margin_y - GetDeviceCaps(dc, PHYSICALOFFSETY);
+// The sheet by kSheetLayout on the printable area of the printer's form, whose
+// origin lies the physical offsets inside the paper's edges, on as many pages
+// as its rows take: a row that would reach down to the footer's line begins
+// the next page, and the footer stands on the last line above the bottom
+// margin of the last. The system's reason when a page could not be begun.
+std::optional<std::string> DrawSheet(HDC dc, const PrintedSheet& sheet) {
+  const SheetLayout& layout = kSheetLayout;
+  const auto margin = [dc](int axis) {
+    return MulDiv(layout.margin_mm * 10, GetDeviceCaps(dc, axis), 254);
+  };
+  const int left = margin(LOGPIXELSX) - GetDeviceCaps(dc, PHYSICALOFFSETX);
+  const int right =
+      GetDeviceCaps(dc, PHYSICALWIDTH) - margin(LOGPIXELSX) - GetDeviceCaps(dc, PHYSICALOFFSETX);
+  const int top = margin(LOGPIXELSY) - GetDeviceCaps(dc, PHYSICALOFFSETY);
   const int bottom =
-      GetDeviceCaps(dc, PHYSICALHEIGHT) - margin_y - GetDeviceCaps(dc, PHYSICALOFFSETY);
-  const PrinterFont caption(dc, kCaptionPoints, FW_BOLD);
-  const PrinterFont text(dc, kTextPoints, FW_NORMAL);
+      GetDeviceCaps(dc, PHYSICALHEIGHT) - margin(LOGPIXELSY) - GetDeviceCaps(dc, PHYSICALOFFSETY);
+  const PrinterFont title(dc, layout.title_points, FW_BOLD);
+  const PrinterFont heading(dc, layout.heading_points, FW_NORMAL);
+  const PrinterFont body(dc, layout.body_points, FW_NORMAL);
+  const PrinterFont footer(dc, layout.footer_points, FW_NORMAL);
+  const HGDIOBJ old = SelectObject(dc, footer.get());
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int footer_top = bottom - metrics.tmHeight;
+  // A row from y down, wrapped at its blanks where it may wrap (on the next
+  // page where it would reach the footer's line); y below it.
   int y = top;
-  const auto line_height = [dc] {
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    return static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading);
+  std::optional<std::string> failure;
+  const auto draw = [&](const PrinterFont& font, std::string_view cp1251, bool wraps) {
+    SelectObject(dc, font.get());
+    SetBkMode(dc, TRANSPARENT);
+    const std::wstring text = Wide(cp1251);
+    const UINT format = DT_LEFT | DT_TOP | DT_NOPREFIX | (wraps ? DT_WORDBREAK : DT_SINGLELINE);
+    RECT box{left, y, right, y};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format | DT_CALCRECT);
+    if (&font != &footer && box.bottom > footer_top && y > top && !failure) {
+      if (EndPage(dc) <= 0 || StartPage(dc) <= 0) failure = LastFailure();
+      SelectObject(dc, font.get());
+      SetBkMode(dc, TRANSPARENT);
+      OffsetRect(&box, 0, top - y);
+    }
+    box.right = std::max<LONG>(box.right, right);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format | DT_NOCLIP);
+    y = box.bottom;
   };
-  const auto print = [&](HFONT font, std::string_view cp1251) {
-    SelectObject(dc, font);
-    const std::wstring wide = Wide(cp1251);
-    TextOutW(dc, left, y, wide.c_str(), static_cast<int>(wide.size()));
-    y += line_height();
-  };
-  const HGDIOBJ old = SelectObject(dc, text.get());
-  const std::vector<std::string> heading = SheetHeading(sheet);
-  for (std::size_t i = 0; i < heading.size(); ++i) {
-    print(i == 0 ? caption.get() : text.get(), heading[i]);
+  bool body_begun = false;
+  for (const SheetRow& row : sheet.rows) {
+    if (row.role == SheetRole::kBody && !body_begun) {
+      body_begun = true;
+      y += MulDiv(layout.gap_points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    }
+    switch (row.role) {
+      case SheetRole::kTitle:
+        draw(title, row.text, false);
+        break;
+      case SheetRole::kHeading:
+        draw(heading, row.text, false);
+        break;
+      case SheetRole::kBody:
+        draw(body, row.text, true);
+        break;
+    }
   }
-  y += line_height();
-  for (const std::string& line : sheet.lines) print(text.get(), line);
-  y = bottom - line_height();
-  print(text.get(), SheetFooter(sheet));
+  y = footer_top;
+  draw(footer, sheet.footer, false);
   SelectObject(dc, old);
+  return failure;
 }
 
-// One document of one page on dc; the system's reason when a step failed,
-// after which the document is dropped.
-std::optional<std::string> PrintOn(HDC dc, const ReportSheet& sheet) {
-  const std::wstring name = Wide(report_menu::kFileStem.view());
+// One document on dc; the system's reason when a step failed, after which the
+// document is dropped.
+std::optional<std::string> PrintOn(HDC dc, const PrintedSheet& sheet) {
+  const std::wstring name = Wide(sheet.document_name);
   DOCINFOW document{};
   document.cbSize = sizeof document;
   document.lpszDocName = name.c_str();
   if (StartDocW(dc, &document) <= 0) return LastFailure();
-  if (StartPage(dc) <= 0) {
-    const std::string failure = LastFailure();
-    AbortDoc(dc);
-    return failure;
-  }
-  DrawSheet(dc, sheet);
-  if (EndPage(dc) <= 0) {
-    const std::string failure = LastFailure();
+  std::optional<std::string> failure;
+  if (StartPage(dc) <= 0 || (failure = DrawSheet(dc, sheet)) || EndPage(dc) <= 0) {
+    if (!failure) failure = LastFailure();
     AbortDoc(dc);
     return failure;
   }
@@ -121,76 +142,66 @@ std::optional<std::string> PrintOn(HDC dc, const ReportSheet& sheet) {
 
 }  // namespace
 
-LocalTime LocalNow() {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute};
+ReportOutputDialogs::~ReportOutputDialogs() {
+  DropPrinter();
 }
 
-bool PutOnClipboard(HWND owner, const ReportSheet& sheet) {
-  const std::wstring text = Wide(ReportClipboardText(sheet.lines));
-  const std::string html = WindowsHtmlFormat(ReportHtml(sheet));
-  // Another program may hold the clipboard for a moment (a clipboard
-  // manager reading what came before).
-  bool open = false;
-  for (int attempt = 0; attempt < 50 && !(open = OpenClipboard(owner)); ++attempt) Sleep(10);
-  if (!open) return false;
-  EmptyClipboard();
-  const bool put =
-      PutOnOpenClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t)) &&
-      PutOnOpenClipboard(RegisterClipboardFormatW(L"HTML Format"), html.c_str(), html.size() + 1);
-  CloseClipboard();
-  return put;
+void ReportOutputDialogs::DropPrinter() {
+  if (printer_) DeleteDC(printer_);
+  printer_ = nullptr;
+  dialog_failure_.reset();
 }
 
-std::optional<std::string> AskAndSave(HWND owner, const ReportSheet& sheet) {
-  const std::wstring kind = Wide(kReportTextFile.name);
-  const std::wstring pattern = L"*" + Wide(kReportTextFile.extension);
-  const std::wstring filter = kind + L" (" + pattern + L")" + L'\0' + pattern + L'\0' + L'\0';
-  const std::wstring title = Wide(kReportSaveTitle);
-  const std::wstring extension = Wide(kReportTextFile.extension.substr(1));
-  std::wstring path = Wide(ReportFileName(kReportTextFile.extension));
-  path.resize(32768);
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = owner;
-  dialog.lpstrFilter = filter.c_str();
-  dialog.lpstrFile = path.data();
-  dialog.nMaxFile = static_cast<DWORD>(path.size());
-  dialog.lpstrTitle = title.c_str();
-  dialog.lpstrDefExt = extension.c_str();
-  dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&dialog)) return std::nullopt;
-  path.resize(wcslen(path.c_str()));
-  try {
-    const std::string bytes = ReportText(sheet.lines);
-    const std::string_view chunks[] = {bytes};
-    os::ReplaceFile(os::win32::Utf8(path), chunks);
-  } catch (const std::exception& e) {
-    return Utf8ToCp1251(ErrorMessage(e));
-  }
-  return std::nullopt;
+std::optional<std::string> ReportOutputDialogs::AskSavePath(
+    std::string_view title, std::string_view proposed_name,
+    const std::vector<ReportFileKind>& kinds) {
+  return AskFilePath(owner_, FileDialog::kSave, title, proposed_name, kinds);
 }
 
-std::optional<std::string> AskAndPrint(HWND owner, const ReportSheet& sheet) {
+bool ReportOutputDialogs::AskPrinter() {
+  DropPrinter();
   PRINTDLGEXW dialog{};
   dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = owner;
+  dialog.hwndOwner = owner_;
   dialog.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_NOCURRENTPAGE |
                  PD_USEDEVMODECOPIESANDCOLLATE;
   dialog.nCopies = 1;
   dialog.nStartPage = START_PAGE_GENERAL;
   const HRESULT shown = PrintDlgExW(&dialog);
-  std::optional<std::string> failure;
-  if (FAILED(shown)) {
-    failure = Utf8ToCp1251(os::win32::SystemMessage(static_cast<unsigned long>(shown)));
-  } else if (dialog.dwResultAction == PD_RESULT_PRINT) {
-    failure = PrintOn(dialog.hDC, sheet);
-  }
-  if (dialog.hDC) DeleteDC(dialog.hDC);
   if (dialog.hDevMode) GlobalFree(dialog.hDevMode);
   if (dialog.hDevNames) GlobalFree(dialog.hDevNames);
+  if (FAILED(shown)) {
+    if (dialog.hDC) DeleteDC(dialog.hDC);
+    dialog_failure_ = Utf8ToCp1251(os::win32::SystemMessage(static_cast<unsigned long>(shown)));
+    return true;
+  }
+  if (dialog.dwResultAction != PD_RESULT_PRINT) {
+    if (dialog.hDC) DeleteDC(dialog.hDC);
+    return false;
+  }
+  printer_ = dialog.hDC;
+  return true;
+}
+
+std::optional<std::string> ReportOutputDialogs::Print(const PrintedSheet& sheet) {
+  std::optional<std::string> failure = dialog_failure_;
+  if (!failure) failure = printer_ ? PrintOn(printer_, sheet) : std::string();
+  DropPrinter();
   return failure;
+}
+
+void ReportOutputDialogs::PutOnClipboard(const std::string& text, const std::string& html) {
+  const std::wstring wide = Wide(text);
+  const std::string format = WindowsHtmlFormat(html);
+  // Another program may hold the clipboard for a moment (a clipboard
+  // manager reading what came before).
+  bool open = false;
+  for (int attempt = 0; attempt < 50 && !(open = OpenClipboard(owner_)); ++attempt) Sleep(10);
+  if (!open) return;
+  EmptyClipboard();
+  PutOnOpenClipboard(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+  PutOnOpenClipboard(RegisterClipboardFormatW(L"HTML Format"), format.c_str(), format.size() + 1);
+  CloseClipboard();
 }
 
 }  // namespace diz::win32

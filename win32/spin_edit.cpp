@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include "handlers/spin_rules.h"
-#include "text/numtext.h"
 #include "win32/window_text.h"
 
 namespace diz::win32 {
@@ -54,7 +53,7 @@ LRESULT CALLBACK SpinEdit::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, U
       }
       break;
     case WM_CHAR:
-      if (!SpinAccepts(static_cast<char32_t>(wp), DecimalSep())) {
+      if (!SpinAccepts(static_cast<char32_t>(wp), self->separator_())) {
         MessageBeep(MB_OK);
         return 0;
       }

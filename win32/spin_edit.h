@@ -2,12 +2,13 @@
 // and a Common Controls up-down control that is its buddy. Its behaviour is
 // the spin-edit rules of handlers/spin_rules.h: the value of the text, the
 // step of the buttons and of the Up and Down keys, the characters it takes
-// (the others beep), the correction on leaving the field. Every change of the
+// (the others beep; the decimal separator among them is the one its form
+// gives), the correction on leaving the field. Every change of the
 // text reaches the parent as EN_CHANGE from the edit's id, the window's change
 // event; a step that would set the text it already holds sets nothing.
 //
 //   const FormControl& slot = kMaindizForm.ChooserControl(Chooser::kSlot);
-//   SpinEdit spin(slot);                       // 1..40, as the design creates it
+//   SpinEdit spin(slot, [&] { return form.separator(); });   // 1..40, as the design creates it
 //   spin.Create(parent, ControlId(slot), UpDownId(Chooser::kSlot), L"1");
 //   spin.SetMaximum(90);                       // no event, the text stays
 //   // Up arrow on "90": the text stays "90", no EN_CHANGE
@@ -15,7 +16,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "handlers/form_design.h"
 
@@ -23,8 +26,9 @@ namespace diz::win32 {
 
 class SpinEdit {
  public:
-  explicit SpinEdit(const FormControl& design)
-      : minimum_(design.minimum), maximum_(design.maximum) {}
+  // separator: the decimal separator in force, asked at each typed character.
+  SpinEdit(const FormControl& design, std::function<char()> separator)
+      : minimum_(design.minimum), maximum_(design.maximum), separator_(std::move(separator)) {}
   SpinEdit(const SpinEdit&) = delete;
   SpinEdit& operator=(const SpinEdit&) = delete;
 
@@ -49,6 +53,7 @@ class SpinEdit {
   void ReplaceText(const std::string& text);
 
   int minimum_, maximum_;
+  std::function<char()> separator_;
   HWND edit_ = nullptr;
   HWND updown_ = nullptr;
 };

@@ -37,12 +37,15 @@ class Diztable : public testing::Test {
  protected:
   // Runs diztable in the temporary directory with the given arguments,
   // separated by spaces; a run that hangs is killed after 10 seconds.
-  Result Run(const std::string& args) {
+  // A run that may take longer than a few seconds on a busy machine (or under
+  // an emulator) is given a longer time before it counts as hanging.
+  Result Run(const std::string& args,
+             std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     std::vector<std::string> words;
     std::istringstream in(args);
     for (std::string word; in >> word;) words.push_back(word);
-    return testing_support::RunProgram(DIZTABLE_EXE, words, dir.path().string(),
-                                       dir / "stderr.txt");
+    return testing_support::RunProgram(DIZTABLE_EXE, words, dir.path().string(), dir / "stderr.txt",
+                                       timeout);
   }
 
   static std::vector<std::string> Split(const std::string& text, char sep) {
@@ -168,7 +171,7 @@ TEST_F(Diztable, ExplanationAsTheWindowWritesIt) {
       EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
     }
   }
-  const Result all = Run("--explain --slot all --group all");
+  const Result all = Run("--explain --slot all --group all", std::chrono::minutes(2));
   EXPECT_EQ(all.code, 1);
   const std::vector<std::string> every = Split(all.out, '\n');
   const std::string title = "Как рассчитано: двигатель № ";

@@ -1,10 +1,14 @@
-"""The page each replayed case printed, as the print queue received it
-(page.ps in the case's results: the PostScript that the Windows program's
-printer driver sent), read back as text with ps2pdf and pdftotext. Writes
-the heading's lines to heading.txt beside it (the result the replay compares)
-and checks that the page holds, in this order and nothing else: the heading's
-four lines, the report's lines as report.txt has them (its blank lines left
-out) and the footer "Версия ...".
+"""The pages each replayed case printed, as the print queue received them
+(the PostScript that the Windows program's printer driver sent), read back
+as text with ps2pdf and pdftotext, each line without the blanks around it,
+the blank ones left out. Of page.ps, the page printed at the case's end:
+the heading's lines to heading.txt beside it (the result the replay
+compares), and a check that the page holds, in this order and nothing else,
+the heading's four lines, the report's lines as report.txt has them (its
+blank lines left out) and the footer "Версия ...". Of printed.ps, the page a
+step of the case printed: its words in order, one a line (so that where a
+long line wrapped does not matter), to printed.txt, which the replay
+compares whole.
 
     printed_page.py RESULTS      # exit 1, naming each page that is wrong
 """
@@ -53,6 +57,11 @@ def main(results):
         lines = page_lines(page)
         with open(os.path.join(folder, "heading.txt"), "w", encoding="utf-8", newline="") as f:
             f.write("".join(line + "\n" for line in lines[:HEADING_LINES]))
+        printed = os.path.join(folder, "printed.ps")
+        if os.path.isfile(printed):
+            words = [word for line in page_lines(printed) for word in line.split(" ") if word]
+            with open(os.path.join(folder, "printed.txt"), "w", encoding="utf-8", newline="") as f:
+                f.write("".join(word + "\n" for word in words))
         with open(os.path.join(folder, "report.txt"), encoding="utf-8", newline="") as f:
             faults += ["%s/page.ps: %s" % (case, fault) for fault in page_faults(lines, f.read())]
     for fault in faults:

@@ -42,10 +42,17 @@ if [ -n "${CUPS_SERVER:-}" ]; then
   python3 "$here/printed_page.py" "$results" || status=1
   python3 "$here/../replay/cases.py" compare "$reference" "$results" || status=1
 else
-  # The comparison without the printed heading, which no page gave.
-  python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import cases
+  # The comparison without the printed heading and page, which no queue gave.
+  python3 -c 'import os, shutil, sys, tempfile; sys.path.insert(0, sys.argv[1]); import cases
 cases.RESULTS.remove("heading.txt")
-found = cases.compare(sys.argv[2], sys.argv[3])
+with tempfile.TemporaryDirectory() as unprinted:
+    reference = os.path.join(unprinted, "reference")
+    shutil.copytree(sys.argv[2], reference)
+    for case in os.listdir(reference):
+        for name in ("heading.txt", "printed.txt"):
+            if os.path.exists(os.path.join(reference, case, name)):
+                os.remove(os.path.join(reference, case, name))
+    found = cases.compare(reference, sys.argv[3])
 print("\n".join(found)) if found else None
 sys.exit(1 if found else 0)' "$here/../replay" "$reference" "$results" || status=1
 fi

@@ -1,6 +1,7 @@
 #include "tests/win32/window_driver.h"
 
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <atomic>
 #include <cstddef>
@@ -8,6 +9,8 @@
 #include <thread>
 
 #include "handlers/form_design.h"
+// (the rest)
+#include "handlers/catalogue_list.h"
 #include "platform/win32_text.h"
 #include "text/cp1251.h"
 #include "win32/controls.h"
@@ -323,7 +326,8 @@ std::optional<Box> WindowDriver::DoubleClickAt(HWND control, POINT at) {
   });
 }
 
-bool WindowDriver::Press(std::initializer_list<WORD> keys) {
+bool WindowDriver::Press(const std::vector<WORD>& keys) {
+  if (keys.empty()) return true;
   // The window, or a menu or dialog of its thread, in front.
   const auto in_front = [this] {
     return GetWindowThreadProcessId(GetForegroundWindow(), nullptr) == thread_;
@@ -337,12 +341,125 @@ bool WindowDriver::Press(std::initializer_list<WORD> keys) {
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = key;
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = flags;
+    // The keys of the block beside the number pad, not the pad's own.
+    const bool extended = (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT ||
+                          key == VK_DELETE || key == VK_APPS;
+    input.ki.dwFlags = flags | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
     inputs.push_back(input);
   };
   for (WORD key : keys) add(key, 0);
-  for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) add(*key, KEYEVENTF_KEYUP);
-  return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) add(*key, KEYEVENTF_KEYUP);
+  // The keys counted as the thread takes them: once their number is in, it
+  // has taken them all, and handled them before it takes the next message.
+  RemoteProbe& counter = probe();
+  if (!counter.CountKeys(thread_)) return false;
+  const long before = counter.KeysTaken();
+  if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) {
+    return false;
+  }
+  const long wanted = before + static_cast<long>(keys.size());
+  for (int i = 0; i < 3000 && counter.KeysTaken() < wanted; ++i) std::this_thread::sleep_for(10ms);
+  WaitUntilIdle();
+  return counter.KeysTaken() >= wanted;
+}
+
+HWND WindowDriver::ListWindow() const {
+  return FindWindowOf(child_.pid(), os::win32::Utf16(Cp1251ToUtf8(kListTitle)).c_str(), 0ms);
+}
+
+HWND WindowDriver::ListFilter() const {
+  return GetDlgItem(ListWindow(), win32::kListFilterId);
+}
+
+HWND WindowDriver::ListRows() const {
+  return GetDlgItem(ListWindow(), win32::kListViewId);
+}
+
+HWND WindowDriver::ExplanationWindow() const {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search{child_.pid(), nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        if (pid != s->pid || !IsWindowVisible(hwnd) ||
+            ClassOf(hwnd) != win32::kExplanationWindowClass) {
+          return TRUE;
+        }
+        s->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WindowDriver::ExplanationText() const {
+  return GetDlgItem(ExplanationWindow(), win32::kExplanationTextId);
+}
+
+std::string WindowDriver::FocusName() const {
+  const HWND focus = FocusOf(thread_);
+  if (!focus) return "";
+  if (GetParent(focus) == window_) {
+    if (const FormControl* c = win32::DesignRowOf(GetDlgCtrlID(focus))) return std::string(c->name);
+  }
+  const HWND list = ListWindow();
+  if (list && focus == GetDlgItem(list, win32::kListFilterId)) return "ListFilter";
+  if (list && focus == GetDlgItem(list, win32::kListViewId)) return "ListRows";
+  if (focus == ExplanationText()) return "Explanation";
+  return os::win32::Utf8(ClassOf(focus));
+}
+
+RemoteProbe& WindowDriver::probe() {
+  if (!probe_) probe_ = std::make_unique<RemoteProbe>(child_.pid());
+  return *probe_;
+}
+
+HWND WindowDriver::WaitForMenu() const {
+  const auto end = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < end) {
+    HWND shown = nullptr;
+    EnumThreadWindows(
+        thread_,
+        [](HWND hwnd, LPARAM param) -> BOOL {
+          if (ClassOf(hwnd) != L"#32768" || !IsWindowVisible(hwnd)) return TRUE;
+          *reinterpret_cast<HWND*>(param) = hwnd;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    if (shown) return shown;
+    std::this_thread::sleep_for(10ms);
+  }
+  return nullptr;
+}
+
+std::vector<MenuEntry> WindowDriver::ShownMenu() {
+  const HWND shown = WaitForMenu();
+  if (!shown) return {};
+  DWORD_PTR menu = 0;
+  SendMessageTimeoutW(shown, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 10000, &menu);
+  return probe().Menu(reinterpret_cast<HMENU>(menu));
+}
+
+bool WindowDriver::ChooseFromShownMenu(const std::wstring& text) {
+  const std::vector<MenuEntry> entries = ShownMenu();
+  // The keys of a menu pass over its separators only.
+  std::vector<WORD> keys = {VK_HOME};
+  for (const MenuEntry& entry : entries) {
+    if (entry.separator) continue;
+    if (entry.text == text) {
+      keys.push_back(VK_RETURN);
+      for (WORD key : keys) {
+        if (!Press({key})) return false;
+      }
+      return true;
+    }
+    keys.push_back(VK_DOWN);
+  }
+  return false;
 }
 
 HWND WindowDriver::WaitForDialog(const std::function<bool(HWND)>& is) const {
@@ -468,6 +585,18 @@ int RemoteList::HeaderFormat(int column) const {
   return item.fmt;
 }
 
+int RemoteList::ColumnFormat(int column) const {
+  LVCOLUMNW format{};
+  format.mask = LVCF_FMT;
+  Send(list_, LVM_GETCOLUMNW, static_cast<WPARAM>(column), &format, sizeof format, &format,
+       sizeof format);
+  return format.fmt;
+}
+
+int RemoteList::ColumnWidth(int column) const {
+  return static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+}
+
 RECT RemoteList::ItemRect(int item) const {
   RECT r{LVIR_BOUNDS, 0, 0, 0};
   Send(list_, LVM_GETITEMRECT, static_cast<WPARAM>(item), &r, sizeof r, &r, sizeof r);
@@ -478,6 +607,118 @@ RECT RemoteList::HeaderRect(int column) const {
   RECT r{};
   Send(header(), HDM_GETITEMRECT, static_cast<WPARAM>(column), &r, sizeof r, &r, sizeof r);
   return r;
+}
+
+RemoteProbe::RemoteProbe(DWORD pid)
+    : process_(OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
+                               PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
+                           FALSE, pid)) {
+  // The probe beside the test program.
+  std::wstring path(MAX_PATH, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
+  path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"window_probe.dll";
+  local_ = LoadLibraryW(path.c_str());
+  if (process_) {
+    buffer_ = static_cast<char*>(VirtualAllocEx(process_, nullptr, sizeof(ProbeMenu),
+                                                MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  }
+  if (!local_ || !buffer_) {
+    failure_ = "no probe, or no room for it in the program";
+    return;
+  }
+  // Loaded there by a thread of the program's that runs LoadLibraryW, whose
+  // address is the same in every process.
+  const std::size_t bytes = (path.size() + 1) * sizeof(wchar_t);
+  WriteProcessMemory(process_, buffer_, path.c_str(), bytes, nullptr);
+  const auto load = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+  if (HANDLE thread = CreateRemoteThread(process_, nullptr, 0, load, buffer_, 0, nullptr)) {
+    WaitForSingleObject(thread, 30000);
+    CloseHandle(thread);
+  }
+  HMODULE modules[512];
+  DWORD needed = 0;
+  if (EnumProcessModulesEx(process_, modules, sizeof modules, &needed, LIST_MODULES_ALL)) {
+    for (DWORD i = 0; i < needed / sizeof(HMODULE) && i < 512; ++i) {
+      wchar_t name[MAX_PATH] = {};
+      GetModuleBaseNameW(process_, modules[i], name, MAX_PATH);
+      if (lstrcmpiW(name, L"window_probe.dll") == 0)
+        remote_ = reinterpret_cast<std::uintptr_t>(modules[i]);
+    }
+  }
+  if (!remote_) failure_ = "the probe did not load into the program";
+}
+
+RemoteProbe::~RemoteProbe() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+  if (buffer_) VirtualFreeEx(process_, buffer_, 0, MEM_RELEASE);
+  if (process_) CloseHandle(process_);
+  if (local_) FreeLibrary(local_);
+}
+
+std::uintptr_t RemoteProbe::There(const char* name) const {
+  const auto here = reinterpret_cast<std::uintptr_t>(GetProcAddress(local_, name));
+  if (!remote_ || !here) return 0;
+  return remote_ + (here - reinterpret_cast<std::uintptr_t>(local_));
+}
+
+bool RemoteProbe::CountKeys(DWORD thread) {
+  if (!hook_ && remote_) {
+    hook_ = SetWindowsHookExW(WH_GETMESSAGE,
+                              reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(
+                                  GetProcAddress(local_, kProbeMessageHook))),
+                              local_, thread);
+  }
+  return hook_ != nullptr;
+}
+
+long RemoteProbe::KeysTaken() const {
+  LONG taken = -1;
+  if (const std::uintptr_t there = There(kProbeKeysTaken)) {
+    ReadProcessMemory(process_, reinterpret_cast<const void*>(there), &taken, sizeof taken,
+                      nullptr);
+  }
+  return taken;
+}
+
+bool RemoteProbe::Call(const char* function, void* io, std::size_t size) const {
+  const std::uintptr_t there = There(function);
+  if (!there) return false;
+  if (io) WriteProcessMemory(process_, buffer_, io, size, nullptr);
+  HANDLE thread = CreateRemoteThread(
+      process_, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(there), buffer_, 0, nullptr);
+  if (!thread) return false;
+  DWORD code = 1;
+  if (WaitForSingleObject(thread, 30000) == WAIT_OBJECT_0) GetExitCodeThread(thread, &code);
+  CloseHandle(thread);
+  if (io) ReadProcessMemory(process_, buffer_, io, size, nullptr);
+  return code == 0;
+}
+
+std::vector<MenuEntry> RemoteProbe::Menu(HMENU menu) const {
+  auto io = std::make_unique<ProbeMenu>();
+  io->menu = reinterpret_cast<std::uintptr_t>(menu);
+  std::vector<MenuEntry> entries;
+  if (!Call(kProbeReadMenu, io.get(), sizeof(ProbeMenu))) return entries;
+  for (int i = 0; i < io->count; ++i) {
+    const ProbeMenuItem& item = io->items[i];
+    MenuEntry entry;
+    entry.text = item.text;
+    if (const std::size_t tab = entry.text.find(L'\t'); tab != std::wstring::npos) {
+      entry.keys = entry.text.substr(tab + 1);
+      entry.text.resize(tab);
+    }
+    entry.grayed = item.state & MFS_GRAYED;
+    entry.separator = item.type & MFT_SEPARATOR;
+    entry.id = item.id;
+    entry.submenu = reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.submenu));
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+bool RemoteProbe::TakeRegionalSettings() const {
+  return Call(kProbeTakeRegionalSettings, nullptr, 0);
 }
 
 std::wstring ClipboardText() {

@@ -5,7 +5,10 @@
 // with WM_GETTEXT, and finds, reads and answers the boxes and dialogs that a
 // step opens. Keys that the window's keyboard handling must see as the
 // keyboard's (Ctrl+S, the menu key) go through SendInput to the window made
-// the foreground one.
+// the foreground one. The catalogue's window is found by its caption, its
+// ListView read from the program's memory (RemoteList), the entries of its
+// menus and of the context menus through a probe loaded into the program
+// (RemoteProbe).
 //
 //   WindowDriver w(DIZ_EXE, {}, dir.path().string());
 //   w.WaitForReport();
@@ -20,8 +23,9 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
-#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -29,6 +33,7 @@
 #include <vector>
 
 #include "tests/child_process.h"
+#include "tests/win32/window_probe.h"
 
 namespace diz::testing_support {
 
@@ -45,6 +50,51 @@ struct Box {
 
 // The ways a window is closed.
 enum class CloseBy { kButton, kAltC, kCloseBox, kSystemMenu };
+
+// A menu's entry as the operator sees it.
+struct MenuEntry {
+  std::wstring text;  // its text, without the key's name
+  std::wstring keys;  // the key's name after it ("Ctrl+Z"), or ""
+  bool grayed = false, separator = false;
+  UINT id = 0;
+  HMENU submenu = nullptr;
+};
+
+// The probe (window_probe.h) loaded into another process and its functions
+// called there, each on a thread of its own.
+//
+//   RemoteProbe probe(w.process().pid());
+//   probe.Menu(GetMenu(list_window))[0].text == L"Правка"   // its submenu: the entries
+//   probe.TakeRegionalSettings();   // the registry's marks in force in the program
+class RemoteProbe {
+ public:
+  explicit RemoteProbe(DWORD pid);
+  ~RemoteProbe();
+  RemoteProbe(const RemoteProbe&) = delete;
+  RemoteProbe& operator=(const RemoteProbe&) = delete;
+
+  // Why it could not be loaded; "" when it was.
+  const std::string& failure() const { return failure_; }
+  // A menu of the process, its entries in order; none when it could not be read.
+  std::vector<MenuEntry> Menu(HMENU menu) const;
+  bool TakeRegionalSettings() const;
+  // The thread's keys counted from now on; how many it has taken so far.
+  bool CountKeys(DWORD thread);
+  long KeysTaken() const;
+
+ private:
+  // The address in the process of an export of the probe's.
+  std::uintptr_t There(const char* name) const;
+  // function run in the process with the buffer holding io; io read back.
+  bool Call(const char* function, void* io, std::size_t size) const;
+
+  HANDLE process_ = nullptr;
+  char* buffer_ = nullptr;     // in the other process
+  HMODULE local_ = nullptr;    // the probe here, for its functions' offsets
+  std::uintptr_t remote_ = 0;  // its base there
+  HHOOK hook_ = nullptr;
+  std::string failure_;
+};
 
 class WindowDriver {
  public:
@@ -95,9 +145,33 @@ class WindowDriver {
 
   // The window made the foreground one, then the keys pressed in order and
   // released in the reverse order, as the keyboard gives them to the control
-  // with the focus: Press({VK_CONTROL, 'P'}) is Ctrl+P. False when the window
-  // did not come to the foreground.
-  bool Press(std::initializer_list<WORD> keys);
+  // with the focus: Press({VK_CONTROL, 'P'}) is Ctrl+P. Once the window's
+  // thread has taken them all and handled what it took (or opened a menu or
+  // dialog with them), true; false when the window did not come to the
+  // foreground or the keys were not taken within 30 s.
+  bool Press(const std::vector<WORD>& keys);
+
+  // The catalogue's window when it is shown, its filter and its ListView.
+  HWND ListWindow() const;
+  HWND ListFilter() const;
+  HWND ListRows() const;
+  // The explanation's window when it is shown, and its text.
+  HWND ExplanationWindow() const;
+  HWND ExplanationText() const;
+  // Where the focus is, by name: a control's in the design, "ListFilter",
+  // "ListRows", "Explanation", or the window class of another window.
+  std::string FocusName() const;
+
+  // The probe in the program, loaded at the first use.
+  RemoteProbe& probe();
+  // The popup menu shown on the window's thread (a context menu, a menu
+  // bar's); nullptr after 30 s.
+  HWND WaitForMenu() const;
+  // The shown popup menu's entries.
+  std::vector<MenuEntry> ShownMenu();
+  // The entry of that text chosen from the shown popup menu by the keys
+  // (Home, Down to it, Enter); false when it has none.
+  bool ChooseFromShownMenu(const std::wstring& text);
 
   // A dialog of the window's thread (a box, the save or print dialog) for
   // which is(dialog) holds, once it is shown; nullptr after 30 s.
@@ -117,6 +191,7 @@ class WindowDriver {
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   ChildProcess child_;
   std::chrono::milliseconds report_after_{0};
+  std::unique_ptr<RemoteProbe> probe_;
   HWND window_ = nullptr;
   DWORD thread_ = 0;
   std::string failure_;
@@ -147,9 +222,9 @@ HWND FocusOf(DWORD thread);
 // A ListView of another process (and its header), read through a buffer in
 // that process's memory, since its messages carry pointers.
 //
-//   RemoteList list(w.process().pid(), GetDlgItem(list_window, win32::kListViewId));
-//   list.Column(1)         // the names, top to bottom
-//   list.HeaderFormat(0)   // HDF_SORTUP among its flags: sorted by the column, ascending
+//   RemoteList list(w.process().pid(), w.ListRows());
+//   list.Column(ListViewColumn(ListColumnOf(EditField::nazv)))   // the names, top to bottom
+//   list.HeaderFormat(1)   // HDF_SORTUP among its flags: sorted by the column, ascending
 class RemoteList {
  public:
   RemoteList(DWORD pid, HWND list);
@@ -165,6 +240,9 @@ class RemoteList {
   std::vector<std::wstring> Column(int column) const;
   std::wstring HeaderText(int column) const;
   int HeaderFormat(int column) const;
+  // The column's format (LVCFMT_RIGHT...) and width.
+  int ColumnFormat(int column) const;
+  int ColumnWidth(int column) const;
   // An item's bounds in the list's client area, a column header's in the header's.
   RECT ItemRect(int item) const;
   RECT HeaderRect(int column) const;

@@ -70,6 +70,38 @@ std::vector<fs::path> SpooledDocuments() {
 
 namespace {
 
+constexpr const wchar_t* kInternational = L"Control Panel\\International";
+
+}  // namespace
+
+std::wstring RegionalMarks::Read(LCTYPE which) {
+  wchar_t mark[8] = {};
+  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, which, mark, 8);
+  return mark;
+}
+
+RegionalMarks::Value::Value(const wchar_t* name, const wchar_t* mark) : name_(name) {
+  DWORD size = sizeof old_;
+  had_ = RegGetValueW(HKEY_CURRENT_USER, kInternational, name_, RRF_RT_REG_SZ, nullptr, old_,
+                      &size) == ERROR_SUCCESS;
+  Set(mark);
+}
+
+RegionalMarks::Value::~Value() {
+  if (had_) {
+    Set(old_);
+  } else {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kInternational, name_);
+  }
+}
+
+void RegionalMarks::Value::Set(const wchar_t* mark) {
+  RegSetKeyValueW(HKEY_CURRENT_USER, kInternational, name_, REG_SZ, mark,
+                  static_cast<DWORD>((wcslen(mark) + 1) * sizeof(wchar_t)));
+}
+
+namespace {
+
 // The print dialog: a dialog of the window's thread, not a box, with a list
 // of printers.
 bool IsPrintDialog(HWND dialog) {

@@ -8,6 +8,7 @@
 //   SavedStroke(dir) == 170.0
 //   ASSERT_TRUE(PrintThroughTheDialog(w, true));    // Ctrl+P, OK in the print dialog
 //   SpooledDocuments().size()                       // one more in the queue's spool
+//   RegionalMarks marks(L",", L" ");                // programs started now: "84,5"
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,6 +49,35 @@ bool Eventually(const std::function<bool()>& holds);
 // The print queue's documents (CUPS keeps each job's in its spool, whose
 // folder DIZ_CUPS_SPOOL names, as d*-001), in order; none without a queue.
 std::vector<std::filesystem::path> SpooledDocuments();
+
+// The user's decimal and thousands marks in the regional settings
+// (HKCU\Control Panel\International), set for one scope; a program started
+// meanwhile reads them (one running takes them up only as the Control Panel
+// makes it: RemoteProbe::TakeRegionalSettings, then WM_SETTINGCHANGE "intl").
+class RegionalMarks {
+ public:
+  RegionalMarks(const wchar_t* decimal, const wchar_t* thousands)
+      : decimal_(L"sDecimal", decimal), thousands_(L"sThousand", thousands) {}
+
+  // The marks as a program reads them.
+  static std::wstring Read(LCTYPE which);
+
+ private:
+  class Value {
+   public:
+    Value(const wchar_t* name, const wchar_t* mark);
+    ~Value();
+    Value(const Value&) = delete;
+    Value& operator=(const Value&) = delete;
+
+   private:
+    void Set(const wchar_t* mark);
+    const wchar_t* name_;
+    wchar_t old_[16] = {};
+    bool had_ = false;
+  };
+  Value decimal_, thousands_;
+};
 
 // Ctrl+P, and the print dialog answered: the printer chosen (when given) and
 // OK, or Cancel.
