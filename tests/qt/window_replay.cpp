@@ -40,6 +40,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -391,6 +392,29 @@ class Driver {
     return Fail("the list window offers no such action, enabled");
   }
 
+  // A file dialog answered with path by its Save or Open button
+  // (QFileDialog::accept). A box the dialog raises over itself (a file not
+  // found, one to be replaced) is no step's to answer: it is closed and the
+  // dialog answered again, retries more times, then taken as the step's
+  // failure. (Twice in many runs Qt's dialog found no file that was there,
+  // its folder's listing still being read when it was answered.)
+  void AnswerFileDialog(QFileDialog* files, const QString& path, int retries) {
+    files->selectFile(path);
+    QTimer::singleShot(200, files, [this, files, path, retries] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      const std::string said = box->text().toStdString();
+      box->reject();
+      if (retries > 0) {
+        AnswerFileDialog(files, path, retries - 1);
+      } else {
+        failure_ = "the file dialog asked: " + said;
+        files->reject();
+      }
+    });
+    static_cast<QDialog*>(files)->accept();  // QFileDialog::accept, protected there
+  }
+
   // The dialog a step opened, answered as the case says.
   void AnswerTheDialog() {
     QWidget* modal = QApplication::activeModalWidget();
@@ -408,8 +432,7 @@ class Driver {
     if (answer == "cancel") {
       dialog->reject();
     } else if (files) {
-      files->selectFile(QDir::current().absoluteFilePath(QString::fromStdString(answer)));
-      dialog->accept();  // its Save or Open button (QFileDialog::accept)
+      AnswerFileDialog(files, QDir::current().absoluteFilePath(QString::fromStdString(answer)), 1);
     } else if (answer == "print") {
       // The dialog's last printer: Qt's PDF file, into the file named beside it.
       auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
