@@ -1,7 +1,7 @@
 // Doubles to decimal digits and decimal texts to doubles, correctly rounded
 // (to nearest, ties to even) with every standard library the program is built
 // with. Rounded digits come from a 128-bit product of the double's significand
-// with a power of ten (text/pow10_table.h), which settles every rounding but
+// with a power of ten (text/pow10_table.h, from fast_float's table), which settles every rounding but
 // those within a hair of a tie; these go to std::to_chars where the library
 // has it for double, else to the C library's snprintf (correctly rounded in
 // glibc and musl). The shortest digits come from std::to_chars, else from a
@@ -43,8 +43,6 @@
 #include "text/pow10_table.h"
 
 #if !defined(__cpp_lib_to_chars)
-#include <fast_float/fast_float.h>
-
 #include <cstdio>
 #endif
 
@@ -116,7 +114,7 @@ inline bool TryRoundedDigits(double v, int count, DecimalDigits& out) {
   q -= zeros;
   // |v| * 10^k lies in [10^(count-1), 10^(count+1)).
   const int k = count - 1 - FloorLog10Pow2(q + 63);
-  const pow10::Significand& p = pow10::kTable[k - pow10::kMinExponent];
+  const pow10::Significand p = pow10::Of(k);
   const int shift = -(q + FloorLog2Pow10(k) - 127 + 128);
   if (shift < -1 || shift > 63) return false;
   const Uint128 top = Uint128{m} * p.high + (Uint128{m} * p.low >> 64);

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes text/pow10_table.h: 10^k for k = -307..341 as 128-bit significands.
+"""Writes text/pow10_table.h: 10^k for k = -307..341 as 128-bit significands,
+the powers up to 308 taken from fast_float's table, the 33 beyond written out.
 
 Each entry is floor(10^k / 2^t) for the t that puts it in [2^127, 2^128), so
 10^k = (entry + f) * 2^t with 0 <= f < 1. Run from the source tree:
@@ -8,6 +9,7 @@ Each entry is floor(10^k / 2^t) for the t that puts it in [2^127, 2^128), so
 """
 
 K_MIN, K_MAX = -307, 341
+FF_MAX = 308  # fast_float's largest power of five
 
 
 def entry(k):
@@ -24,9 +26,18 @@ def entry(k):
 
 lines = [
     "// 10^k for k = -307..341: the 128 leading bits of each power (rounded down),",
-    "// whose binary exponent RoundedDigits works out itself. Written by",
-    "// text/gen_pow10_table.py; tests/text/decimal_test.cpp checks it.",
+    "// whose binary exponent RoundedDigits works out itself. 10^k = 5^k * 2^k,",
+    "// so they are 5^k's leading bits, which fast_float's table of powers of five",
+    "// holds for k up to 308 (rounded toward one: its entries for 5^-27..5^-1 are",
+    "// rounded up, one more than the bits rounded down); the powers beyond it are",
+    "// here. Written by text/gen_pow10_table.py; tests/text/decimal_test.cpp",
+    "// checks every power against the exact one.",
+    "//",
+    "//   pow10::Of(0)   == {0x8000000000000000, 0}",
+    "//   pow10::Of(-1)  == {0xcccccccccccccccc, 0xcccccccccccccccc}",
     "#pragma once",
+    "",
+    "#include <fast_float/fast_float.h>",
     "",
     "#include <cstdint>",
     "",
@@ -37,12 +48,35 @@ lines = [
     "",
     "struct Significand {",
     "  std::uint64_t high, low;",
+    "",
+    "  friend bool operator==(const Significand&, const Significand&) = default;",
     "};",
     "",
-    "inline constexpr Significand kTable[] = {",
+    "namespace detail {",
+    "using Powers = fast_float::powers;",
+    f"static_assert(Powers::smallest_power_of_five <= {K_MIN} && Powers::largest_power_of_five == {FF_MAX});",
+    "",
+    f"// 10^{FF_MAX + 1}..10^{K_MAX}.",
+    "inline constexpr Significand kBeyond[] = {",
 ]
-for k in range(K_MIN, K_MAX + 1):
+for k in range(FF_MAX + 1, K_MAX + 1):
     p = entry(k)
     lines.append(f"    {{0x{p >> 64:016x}, 0x{p & (2**64 - 1):016x}}},  // 1e{k}")
-lines += ["};", "", "}  // namespace diz::pow10", ""]
+lines += [
+    "};",
+    "}  // namespace detail",
+    "",
+    "// 10^k's leading bits, kMinExponent <= k <= kMaxExponent.",
+    "inline Significand Of(int k) {",
+    "  using detail::Powers;",
+    "  if (k > Powers::largest_power_of_five) return detail::kBeyond[k - Powers::largest_power_of_five - 1];",
+    "  const int at = 2 * (k - Powers::smallest_power_of_five);",
+    "  Significand p{Powers::power_of_five_128[at], Powers::power_of_five_128[at + 1]};",
+    "  if (k >= -27 && k < 0 && p.low-- == 0) --p.high;  // rounded up there",
+    "  return p;",
+    "}",
+    "",
+    "}  // namespace diz::pow10",
+    "",
+]
 print("\n".join(lines), end="")

@@ -67,6 +67,8 @@ TEST(Decimal, HeaderExampleHolds) {
   EXPECT_EQ(DecimalInLayout("84,5E+1", {",", "E", "-"}), std::nullopt);
   EXPECT_EQ(ParseClampedDecimal("-2e400"), -std::numeric_limits<double>::max());
   EXPECT_EQ(ParseClampedDecimal("2e-400"), 0);
+  EXPECT_EQ(pow10::Of(0), (pow10::Significand{0x8000000000000000, 0}));
+  EXPECT_EQ(pow10::Of(-1), (pow10::Significand{0xcccccccccccccccc, 0xcccccccccccccccc}));
 }
 
 TEST(Decimal, EighteenDigitsAtTheEdgesOfTheRange) {
@@ -168,7 +170,7 @@ TEST(Decimal, PowerTableHoldsTheLeadingBitsOfEachPower) {
     return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
   };
   for (int k = pow10::kMinExponent; k <= pow10::kMaxExponent; ++k) {
-    const pow10::Significand& p = pow10::kTable[k - pow10::kMinExponent];
+    const pow10::Significand p = pow10::Of(k);
     ASSERT_GE(p.high, std::uint64_t{1} << 63) << k;
     const Big entry = {static_cast<std::uint32_t>(p.low), static_cast<std::uint32_t>(p.low >> 32),
                        static_cast<std::uint32_t>(p.high),
