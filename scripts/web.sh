@@ -4,7 +4,7 @@
 
 # The build and its node tests: Emscripten (which brings node), Python's
 # http.server. The page's test: headless Chromium driven by Selenium.
-WEB_PACKAGES=(emscripten nodejs python3 librsvg2-bin)
+WEB_PACKAGES=(emscripten nodejs python3 librsvg2-bin zopfli node-terser)
 BROWSER_PACKAGES=(chromium chromium-driver python3-selenium poppler-utils)
 # npm for the accessibility checker (axe-core): Debian's, unless the machine's
 # Node.js brought its own (a Node.js from outside Debian conflicts with it).

@@ -1,12 +1,10 @@
 // Doubles to decimal digits and decimal texts to doubles, correctly rounded
 // (to nearest, ties to even) with every standard library the program is built
 // with. Rounded digits come from a 128-bit product of the double's significand
-// with a power of ten (text/pow10_table.h, from fast_float's table), which settles every rounding but
-// those within a hair of a tie; these go to std::to_chars where the library
-// has it for double, else to the C library's snprintf (correctly rounded in
-// glibc and musl). The shortest digits come from std::to_chars, else from a
-// search over the rounded digits that ParseDecimal reads back. Texts are read
-// by std::from_chars where the library has it for double, else by fast_float
+// with a power of ten (text/pow10_table.h, from fast_float's table), which settles every rounding
+// but those within a hair of a tie; these are settled in whole numbers. The shortest digits come
+// from std::to_chars, else from a search over the rounded digits that ParseDecimal reads back.
+// Texts are read by std::from_chars where the library has it for double, else by fast_float
 // (Emscripten's libc++ has neither floating-point conversion). Texts use "."
 // whatever the C locale says. A reader of its own layout checks a text with
 // DecimalInLayout, which builds the same number in this "." form, and reads it
@@ -39,12 +37,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "text/pow10_table.h"
-
-#if !defined(__cpp_lib_to_chars)
-#include <cstdio>
-#endif
 
 namespace diz {
 
@@ -162,17 +157,105 @@ inline DecimalDigits FromScientific(const char* p, const char* end) {
   return out;
 }
 
-// The same rounding from the library: exact, slower.
-inline DecimalDigits LibraryRoundedDigits(double v, int count) {
-  std::array<char, 48> buf;
-#if defined(__cpp_lib_to_chars)
-  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v),
-                                 std::chars_format::scientific, count - 1);
-  return FromScientific(buf.data(), res.ptr);
-#else
-  const int n = std::snprintf(buf.data(), buf.size(), "%.*e", count - 1, std::fabs(v));
-  return FromScientific(buf.data(), buf.data() + n);
-#endif
+// A whole number of any size, its 32-bit limbs lowest first: enough of
+// arithmetic for ExactRoundedDigits.
+class BigWhole {
+ public:
+  explicit BigWhole(std::uint64_t n)
+      : limbs_{static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n >> 32)} {}
+
+  BigWhole& Times(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs_) {
+      const std::uint64_t x = std::uint64_t{limb} * factor + carry;
+      limb = static_cast<std::uint32_t>(x);
+      carry = x >> 32;
+    }
+    if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
+    return *this;
+  }
+  BigWhole& TimesPowerOfTen(int n) {
+    for (; n > 0; n -= 9) Times(static_cast<std::uint32_t>(kPowersOfTen[std::min(n, 9)]));
+    return *this;
+  }
+  BigWhole& TimesPowerOfTwo(int n) {
+    limbs_.insert(limbs_.begin(), static_cast<std::size_t>(n / 32), 0);
+    return Times(std::uint32_t{1} << (n % 32));
+  }
+  // this * n, n below 2^64.
+  BigWhole TimesWord(std::uint64_t n) const {
+    BigWhole high = *this, low = *this;
+    high.Times(static_cast<std::uint32_t>(n >> 32)).TimesPowerOfTwo(32);
+    low.Times(static_cast<std::uint32_t>(n));
+    std::uint64_t carry = 0;
+    low.limbs_.resize(std::max(low.limbs_.size(), high.limbs_.size()), 0);
+    for (std::size_t i = 0; i < low.limbs_.size(); ++i) {
+      const std::uint64_t x =
+          std::uint64_t{low.limbs_[i]} + (i < high.limbs_.size() ? high.limbs_[i] : 0) + carry;
+      low.limbs_[i] = static_cast<std::uint32_t>(x);
+      carry = x >> 32;
+    }
+    if (carry != 0) low.limbs_.push_back(static_cast<std::uint32_t>(carry));
+    return low;
+  }
+  friend int Compare(BigWhole a, BigWhole b) {  // -1, 0 or 1
+    a.Trim();
+    b.Trim();
+    if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
+    for (std::size_t i = a.limbs_.size(); i-- > 0;) {
+      if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+    }
+    return 0;
+  }
+
+ private:
+  void Trim() {
+    while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+  }
+  std::vector<std::uint32_t> limbs_;
+};
+
+// The same rounding in whole numbers: exact, slower. |v| * 10^k = n / d, the
+// digits floor(n / d) found by halving (it lies below 10^19), then rounded by
+// comparing 2n with their midpoint's (2 floor + 1) * d.
+inline DecimalDigits ExactRoundedDigits(double v, int count) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int q = -1074;  // |v| = m * 2^q
+  if (biased != 0) {
+    m |= std::uint64_t{1} << 52;
+    q = biased - 1075;
+  }
+  // |v| * 10^k lies in [10^(count-1), 10^(count+1)).
+  int k = count - 1 - FloorLog10Pow2(q + 63 - std::countl_zero(m));
+  for (;;) {
+    BigWhole n(m), d(1);
+    n.TimesPowerOfTwo(std::max(q, 0)).TimesPowerOfTen(std::max(k, 0));
+    d.TimesPowerOfTwo(std::max(-q, 0)).TimesPowerOfTen(std::max(-k, 0));
+    std::uint64_t low = 0, high = kPowersOfTen[count + 1] - 1;  // floor(n / d) in [low, high]
+    while (low < high) {
+      const std::uint64_t mid = low + (high - low + 1) / 2;
+      if (Compare(d.TimesWord(mid), n) <= 0) {
+        low = mid;
+      } else {
+        high = mid - 1;
+      }
+    }
+    if (low >= kPowersOfTen[count]) {  // one digit too many: a power of ten less
+      --k;
+      continue;
+    }
+    const int side = Compare(BigWhole(n).Times(2), d.TimesWord(2 * low + 1));
+    if (side > 0 || (side == 0 && low % 2 == 1)) ++low;
+    int exponent = count - 1 - k;
+    if (low == kPowersOfTen[count]) {  // rounded up to a new leading digit
+      low = kPowersOfTen[count - 1];
+      ++exponent;
+    }
+    return {low, count, exponent};
+  }
 }
 
 inline DecimalDigits WithoutTrailingZeros(DecimalDigits d) {
@@ -212,7 +295,7 @@ inline DecimalDigits SearchShortestDigits(double v);
 inline DecimalDigits RoundedDigits(double v, int count) {
   DecimalDigits out;
   if (decimal_detail::TryRoundedDigits(v, count, out)) return out;
-  return decimal_detail::LibraryRoundedDigits(v, count);
+  return decimal_detail::ExactRoundedDigits(v, count);
 }
 
 // |v| to 18 significant digits; v finite and not zero.

@@ -31,6 +31,8 @@ import hashlib
 import json
 import os
 import re
+import shutil
+import subprocess
 import sys
 
 # The files index.html asks for by the build's version.
@@ -61,6 +63,17 @@ def replace_once(html, pattern, replacement):
     return result
 
 
+def gzipped(path):
+    """The file's bytes in gzip's format: by zopfli where it is installed (its
+    deflate a twentieth smaller than zlib's at level 9, any gzip reader
+    inflates it), else by zlib."""
+    zopfli = shutil.which("zopfli")
+    if zopfli:
+        return subprocess.run([zopfli, "-c", path], check=True, stdout=subprocess.PIPE).stdout
+    with open(path, "rb") as f:
+        return gzip.compress(f.read(), 9, mtime=0)
+
+
 def single(args):
     html = read_text(args.page)
     style = read_text(args.style)
@@ -71,8 +84,7 @@ def single(args):
     # Compressed, the WebAssembly takes less than half the room in the file
     # that its bytes in base64 would, and the file gzip-compresses to a
     # quarter less.
-    with open(args.wasm, "rb") as f:
-        wasm = base64.b64encode(gzip.compress(f.read(), 9, mtime=0)).decode("ascii")
+    wasm = base64.b64encode(gzipped(args.wasm)).decode("ascii")
 
     html = html.replace('"icon.svg"', '"%s"' % icon)
     policy = ("default-src 'none'; script-src %s %s 'wasm-unsafe-eval'; style-src %s; "

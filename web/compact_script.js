@@ -1,44 +1,39 @@
-// A script without its comments and with its white space shortened, for the
-// single file (web/assemble.py), where page.js's comments would be a tenth of
-// what a user downloads gzip-compressed. Run by node at build time:
+// A script made small for the single file (web/assemble.py): the page's script
+// and the module's JavaScript, which would otherwise be a fifth of what a user
+// downloads gzip-compressed. Run by node at build time:
 //
 //   node compact_script.js page.js page.compact.js
 //
-// Its tokens are acorn's (Debian's node-acorn, which Emscripten runs on too),
-// written as they are: strings, template literals and regular expressions
-// keep every character. Between two tokens, what held a line break (white
-// space, a comment) becomes one line break, so that no automatic semicolon
-// comes or goes; other white space or comments become one space. For example
-//   "const a = 1; // one\n  /* two */ let b = a;"  becomes  "const a = 1;\nlet b = a;"
+// Terser (Debian's node-terser) compresses and renames what the script keeps
+// to itself: its local names, never a property, so every name the page, the
+// module and the browser share stays as written; comments go. For example
+//   "const sum = (first, second) => first + second; window.dizPage = {sum};"
+// becomes  "const sum=(s,m)=>s+m;window.dizPage={sum};"
 'use strict';
 
 const fs = require('fs');
-const acorn = (() => {
-  try {
-    return require('acorn');
-  } catch (e) {
-    return require('/usr/share/nodejs/acorn'); // where Debian keeps it, without NODE_PATH
-  }
-})();
+const terser = require('terser'); // NODE_PATH=/usr/share/nodejs: where Debian keeps it
 
-function compact(source) {
-  const options = { ecmaVersion: 'latest', sourceType: 'script', allowHashBang: true };
-  acorn.parse(source, options); // refuses a script that is not one
-  let out = '';
-  let at = 0;
-  for (const token of acorn.tokenizer(source, options)) {
-    const gap = source.slice(at, token.start);
-    if (/[\n\r\u2028\u2029]/.test(gap)) out += out ? '\n' : '';
-    else if (gap) out += ' ';
-    out += source.slice(token.start, token.end);
-    at = token.end;
-  }
-  return out + '\n';
+// The script compacted; rejects a text that is no script.
+async function compact(source) {
+  const result = await terser.minify(source, {
+    ecma: 2020,
+    compress: { passes: 2 },
+    mangle: true,
+    format: { comments: false },
+  });
+  return result.code + '\n';
 }
 
 if (require.main === module) {
   const [input, output] = process.argv.slice(2);
-  fs.writeFileSync(output, compact(fs.readFileSync(input, 'utf8')));
+  compact(fs.readFileSync(input, 'utf8')).then(
+    (code) => fs.writeFileSync(output, code),
+    (error) => {
+      console.error(`compact_script.js: ${input}: ${error.message}`);
+      process.exit(1);
+    },
+  );
 }
 
 module.exports = { compact };

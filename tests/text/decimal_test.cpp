@@ -112,10 +112,17 @@ TEST(Decimal, RoundedDigitsAreTheCorrectlyRoundedOnes) {
     values.push_back(v);
   }
   int count = 0;
-  for (double v : values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double v = values[i];
     count = count % 18 + 1;
     ASSERT_EQ(Text(RoundedDigits(v, count)), Text(PrintedDigits(v, count))) << v;
     ASSERT_EQ(Text(EighteenDigits(v)), Text(PrintedDigits(v, 18))) << v;
+    // The whole-number rounding that settles the near ties, on its own (every
+    // seventh value: it is slow).
+    if (i % 7 == 0) {
+      ASSERT_EQ(Text(decimal_detail::ExactRoundedDigits(v, count)), Text(PrintedDigits(v, count)))
+          << v << " to " << count;
+    }
   }
 }
 

@@ -1,5 +1,5 @@
-// web/compact_script.js: what it leaves out of a script changes nothing that
-// the script does. Run by node's test runner (ctest: compact_script).
+// web/compact_script.js: what it does to a script changes nothing that the
+// script does. Run by node's test runner (ctest: compact_script).
 'use strict';
 
 const assert = require('assert');
@@ -10,51 +10,47 @@ const vm = require('vm');
 
 const web = path.join(__dirname, '..', '..', 'web');
 const { compact } = require(path.join(web, 'compact_script.js'));
-const acorn = (() => {
-  try {
-    return require('acorn');
-  } catch (e) {
-    return require('/usr/share/nodejs/acorn');
-  }
-})();
 
-// What a script's last expression is worth, as JSON.
-const run = (source) => JSON.stringify(vm.runInNewContext(source));
+// What a script leaves on its global object, as JSON.
+const run = (source) => {
+  const context = { window: {} };
+  vm.runInNewContext(source, context);
+  return JSON.stringify(context.window);
+};
 
-const tokens = (source) =>
-  [...acorn.tokenizer(source, { ecmaVersion: 'latest' })].map((t) => [t.type.label, t.value]);
-
-test('comments go, a line break stays where one was', () => {
-  assert.strictEqual(
-    compact('const a = 1; // one\n  /* two */ let b = a;'),
-    'const a = 1;\nlet b = a;\n',
-  );
-  // Without the line break "a ++b" would not be a script; with it, two statements.
-  const source = 'let a = 1, b = 1;\nlet q = a /* a\n comment */ ++b;\n[q, b]';
-  assert.strictEqual(compact(source), 'let a = 1, b = 1;\nlet q = a\n++b;\n[q, b]\n');
-  assert.strictEqual(run(compact(source)), run(source));
-  // "return" before a line break returns nothing, as it did.
-  const returns = '(() => { return /* x\n */ 42; })()';
-  assert.strictEqual(run(compact(returns)), undefined);
+test('the header example: local names shortened, shared ones kept', async () => {
+  const source = 'const sum = (first, second) => first + second; window.dizPage = {sum};';
+  const compacted = await compact(source);
+  assert.strictEqual(compacted, 'const sum=(s,m)=>s+m;window.dizPage={sum};\n');
+  const context = { window: {} };
+  vm.runInNewContext(compacted, context);
+  assert.strictEqual(context.window.dizPage.sum(2, 3), 5);
 });
 
-test('strings, template literals and regular expressions keep every character', () => {
+test('line breaks that end statements, strings, templates and expressions keep their meaning', async () => {
   const source = [
+    'let a = 1, b = 1;',
+    'let q = a /* a',
+    ' comment */ ++b;',
     'const s = "a // b /* c */";',
     'const t = `line\n    indented ${ 1 + /* c */ 2 } // not a comment`;',
     'const r = /\\/\\/ *x/g;',
-    '[s, t, r.source]',
+    'const nothing = (() => { return /* x\n */ 42; })();',
+    "window.result = { q, b, s, t, r: r.source, nothing, key: { 'quoted-name': 1 } };",
   ].join('\n');
-  assert.strictEqual(run(compact(source)), run(source));
+  assert.strictEqual(run(await compact(source)), run(source));
 });
 
-test('a text that is no script is refused', () => {
-  assert.throws(() => compact('const = 1;'), SyntaxError);
+test('a text that is no script is refused', async () => {
+  await assert.rejects(compact('const = 1;'));
 });
 
-test("page.js compacted has page.js's tokens, a third fewer bytes", () => {
+test('page.js compacted runs to the same names and is under half its size', async () => {
   const source = fs.readFileSync(path.join(web, 'page.js'), 'utf8');
-  const compacted = compact(source);
-  assert.deepStrictEqual(tokens(compacted), tokens(source));
-  assert.ok(compacted.length < source.length * 0.75, `${compacted.length} of ${source.length}`);
+  const compacted = await compact(source);
+  assert.ok(compacted.length < source.length * 0.5, `${compacted.length} of ${source.length}`);
+  // Every name the page's markup and tests reach it by stays.
+  for (const name of ['dizPage', 'getElementById', 'createDizModule']) {
+    assert.strictEqual(compacted.includes(name), source.includes(name), name);
+  }
 });
