@@ -98,7 +98,10 @@ std::vector<std::size_t> ListOrder(const std::vector<CatalogueRow>& rows, std::s
   const bool digits_only =
       !filter.empty() && filter.size() <= 2 &&
       std::all_of(filter.begin(), filter.end(), [](char c) { return c >= '0' && c <= '9'; });
-  const int named_slot = digits_only ? std::stoi(std::string(filter)) : 0;
+  int named_slot = 0;
+  if (digits_only) {
+    for (char c : filter) named_slot = named_slot * 10 + (c - '0');
+  }
 
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -125,7 +128,8 @@ std::vector<std::size_t> ListOrder(const std::vector<CatalogueRow>& rows, std::s
     if (std::isnan(x) || std::isnan(y)) return !std::isnan(x) && std::isnan(y);
     return sort.ascending ? x < y : y < x;
   };
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+  // The slot settles every tie: one order, as a stable sort would give it.
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     if (before(a, b)) return true;
     if (before(b, a)) return false;
     return rows[a].slot < rows[b].slot;

@@ -5,8 +5,8 @@
                        --module diz.js --wasm diz.wasm --icon icon.svg --out diz.html
     assemble.py worker --template sw.js --folder WEB --out WEB/sw.js FILE...
 
-single: one self-contained HTML file. The style sheet, the icon (as a data
-URL), the module and the page's script go into index.html, and the module's
+single: one self-contained HTML file. The page and the style sheet lose their
+comments; the style sheet, the icon (as a data URL), the module and the page's script go into index.html, and the module's
 WebAssembly as a data block (<script type="application/gzip" id="DizWasm">,
 which no script engine parses: the WebAssembly gzip-compressed, in base64;
 page.js, right after it and the page's policy, inflates and compiles it); the
@@ -74,9 +74,18 @@ def gzipped(path):
         return gzip.compress(f.read(), 9, mtime=0)
 
 
+def without_comments(html, style):
+    """The page without its comments, the style sheet without its comments and
+    the white space around its braces and semicolons: what a browser reads of
+    them is the same."""
+    html = re.sub(r"<!--.*?-->\n?", "", html, flags=re.S)
+    style = re.sub(r"/\*.*?\*/", "", style, flags=re.S)
+    style = re.sub(r"\s*([{};])\s*", r"\1", style).strip() + "\n"
+    return html, style
+
+
 def single(args):
-    html = read_text(args.page)
-    style = read_text(args.style)
+    html, style = without_comments(read_text(args.page), read_text(args.style))
     module = inline_script(read_text(args.module))
     script = inline_script(read_text(args.script))
     with open(args.icon, "rb") as f:
