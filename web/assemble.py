@@ -6,11 +6,12 @@
     assemble.py worker --template sw.js --folder WEB --out WEB/sw.js FILE...
 
 single: one self-contained HTML file. The page and the style sheet lose their
-comments; the style sheet, the icon (as a data URL), the module and the page's script go into index.html, and the module's
-WebAssembly as a data block (<script type="application/gzip" id="DizWasm">,
-which no script engine parses: the WebAssembly gzip-compressed, in base64;
-page.js, right after it and the page's policy, inflates and compiles it); the
-manifest's link, of no use to a file opened from disk, goes, and
+comments; the style sheet, the icon (as a data URL), the module and the
+page's script go into index.html, and the module's WebAssembly as a data
+block (<script type="application/gzip" id="DizWasm">, which no script engine
+parses: the WebAssembly gzip-compressed, in base64; page.js, right after it
+and the page's policy, inflates and compiles it); the manifest's link, of no
+use to a file opened from disk, goes, and
 the page's Content-Security-Policy becomes one that allows exactly the
 inline scripts and style by their SHA-256 hashes, WebAssembly, and no
 connection at all. For example a page whose script is `alert(1)` gets

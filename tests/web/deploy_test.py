@@ -102,8 +102,8 @@ class SingleFile(Driving, driving_page.SingleFileDriver):
         size = os.path.getsize(driving_page.ARGS.single)
         gz = len(gzip.compress(read(driving_page.ARGS.single), 9))
         print("\n  diz.html %d bytes, %d gzip-compressed" % (size, gz))
-        # The module's WebAssembly gzip-compressed inside: 166 KB, 91 KB
-        # gzip-compressed, on 2026-12-17.
+        # The module's WebAssembly compressed inside, the scripts compacted:
+        # 157 KB, 97 KB gzip-compressed, on 2026-12-18.
         self.assertLessEqual(size, 300 * 1024)
         self.assertLessEqual(gz, 100 * 1024)
 
