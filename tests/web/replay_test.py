@@ -98,7 +98,7 @@ class PageReplay(driving_page.PageDriver):
             window.print = () => { window.dizDialogs.print += 1; };
             document.getElementById('OpenCsvFile').click = () => { window.dizDialogs.file += 1; };""")
 
-    def downloaded(self):
+    def finished_downloads(self):
         """The downloads the browser has finished, by path."""
         names = os.listdir(self.downloads)
         if any(n.endswith(".crdownload") for n in names):
@@ -113,7 +113,7 @@ class PageReplay(driving_page.PageDriver):
         def opened(driver):
             now = driver.execute_script("return window.dizDialogs")
             found[:] = [kind for kind in ("print", "file") if now[kind] != before[kind]]
-            found.extend(self.downloaded())
+            found.extend(self.finished_downloads())
             return found
 
         try:
@@ -185,7 +185,7 @@ class PageReplay(driving_page.PageDriver):
         which the answer answers. Gives the texts of the boxes it opened."""
         if not answers or step.verb not in ("menu", "press"):
             return self.take_step(step)
-        for path in self.downloaded():
+        for path in self.finished_downloads():
             os.remove(path)
         before = self.driver.execute_script("return window.dizDialogs")
         boxes = self.take_step(step)
