@@ -305,8 +305,11 @@ std::string Pt(int points) {
 // The printed sheet's layout (kSheetLayout) as the print style of the page's
 // printed section, which page.js fills with the sheet's rows: the margin on
 // every side of the paper, the title bold, the heading, the gap, the body's
-// lines wrapping at their blanks, the footer on the last line above the
-// bottom margin; titles, heading lines and the footer do not wrap.
+// lines wrapping at their blanks, the footer after the last line, on the
+// last page only; titles, heading lines and the footer do not wrap. (A
+// footer fixed to the page's bottom edge, as the desktop's painters place
+// it, Chromium repeats on every page, or leaves out, by where the page was
+// scrolled to.)
 std::string SheetCss() {
   const diz::SheetLayout& l = diz::kSheetLayout;
   return "/* Generated from the printed sheet's layout (handlers/report_output.h) by gen_page. */\n"
@@ -326,8 +329,9 @@ std::string SheetCss() {
          "  .sheet-heading + .sheet-body, .sheet-title + .sheet-body { margin-top: " +
          Pt(l.gap_points) +
          "; }\n"
-         "  .sheet-footer { position: fixed; left: 0; bottom: 0; font-size: " +
-         Pt(l.footer_points) + "; white-space: pre; }\n}\n";
+         "  .sheet-footer { margin-top: " +
+         Pt(l.gap_points) + "; font-size: " + Pt(l.footer_points) +
+         "; white-space: pre; break-inside: avoid; }\n}\n";
 }
 
 std::string Read(const char* path) {
