@@ -89,21 +89,27 @@ constexpr int FloorLog2Pow10(int k) {
   return (k * 1741647) >> 19;
 }
 
+// |v| = significand * 2^exponent, the significand below 2^53.
+struct BinaryParts {
+  std::uint64_t significand;
+  int exponent;
+};
+inline BinaryParts BinaryPartsOf(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0) return {fraction, -1074};  // subnormal
+  return {fraction | std::uint64_t{1} << 52, biased - 1075};
+}
+
 // |v| rounded to count digits from the product of its significand with the
 // 128 leading bits of a power of ten. The product falls short of the exact
 // value by less than 2^-61 units of the last digit kept (4 units of 2^-64), so
 // the rounding is certain unless the part dropped lies that close to one half
 // (exact ties among them); then it returns false.
 inline bool TryRoundedDigits(double v, int count, DecimalDigits& out) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  const int biased = static_cast<int>(bits >> 52 & 0x7FF);
-  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
-  int q = -1074;  // |v| = m * 2^q
-  if (biased != 0) {
-    m |= std::uint64_t{1} << 52;
-    q = biased - 1075;
-  }
+  auto [m, q] = BinaryPartsOf(v);  // |v| = m * 2^q
   const int zeros = std::countl_zero(m);
   m <<= zeros;  // now in [2^63, 2^64)
   q -= zeros;
@@ -219,15 +225,7 @@ class BigWhole {
 // digits floor(n / d) found by halving (it lies below 10^19), then rounded by
 // comparing 2n with their midpoint's (2 floor + 1) * d.
 inline DecimalDigits ExactRoundedDigits(double v, int count) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  const int biased = static_cast<int>(bits >> 52 & 0x7FF);
-  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
-  int q = -1074;  // |v| = m * 2^q
-  if (biased != 0) {
-    m |= std::uint64_t{1} << 52;
-    q = biased - 1075;
-  }
+  auto [m, q] = BinaryPartsOf(v);  // |v| = m * 2^q
   // |v| * 10^k lies in [10^(count-1), 10^(count+1)).
   int k = count - 1 - FloorLog10Pow2(q + 63 - std::countl_zero(m));
   for (;;) {
