@@ -396,10 +396,15 @@ class Driver {
   // (QFileDialog::accept). A box the dialog raises over itself (a file not
   // found, one to be replaced) is no step's to answer: it is closed and the
   // dialog answered again, retries more times, then taken as the step's
-  // failure. (Twice in many runs Qt's dialog found no file that was there,
-  // its folder's listing still being read when it was answered.)
+  // failure.
   void AnswerFileDialog(QFileDialog* files, const QString& path, int retries) {
     files->selectFile(path);
+    // selectFile leaves the name field as it is once the field has the
+    // focus, which the dialog gives it a moment after it shows: the name
+    // typed there, as an operator types it.
+    if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      name->setText(path);
+    }
     QTimer::singleShot(200, files, [this, files, path, retries] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box) return;
