@@ -136,9 +136,22 @@ def inner(diz, diztable):
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                LC_ALL="C", QT_ACCESSIBILITY="1")
     proc = subprocess.Popen([diz], cwd=folder, env=env)
+    starts = 1
+
+    def app_on_bus():
+        # Under a full parallel run the fresh display once refused the
+        # window's first connection ("could not connect to display") and the
+        # program ended at once: started again, up to three times in all.
+        nonlocal proc, starts
+        if proc.poll() is not None and starts < 3:
+            time.sleep(1)
+            proc = subprocess.Popen([diz], cwd=folder, env=env)
+            starts += 1
+            return None
+        return find_app(pyatspi, os.path.basename(diz))
+
     try:
-        app = wait_for("the window on the accessibility bus",
-                       lambda: find_app(pyatspi, os.path.basename(diz)), 30)
+        app = wait_for("the window on the accessibility bus", app_on_bus, 30)
         controls = wait_for("the report", lambda: (lambda c: "Отчет" in c and
                                                    memo_text(c).count("\n") == 18 and c)(by_name(app)))
         for name, roles in CONTROLS:
