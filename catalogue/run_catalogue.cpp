@@ -56,6 +56,17 @@ void RunCatalogue::Store(const std::vector<SlotRecord>& records) {
   Apply(done_.back(), true);
 }
 
+namespace {
+
+std::vector<int> SlotsOf(const std::vector<int>& unsorted) {
+  std::vector<int> slots = unsorted;
+  std::sort(slots.begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+  return slots;
+}
+
+}  // namespace
+
 std::vector<int> RunCatalogue::Apply(const Step& step, bool forward) {
   std::vector<int> slots;
   if (forward) {
@@ -76,22 +87,9 @@ std::vector<int> RunCatalogue::Apply(const Step& step, bool forward) {
   for (int k = 1; k <= SAM40; ++k) {
     if (stores_[Catalogue::Index(k)] > 0) stored_.Mark(k);
   }
-  std::sort(slots.begin(), slots.end());
-  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
   Changed();
-  return slots;
+  return SlotsOf(slots);
 }
-
-namespace {
-
-std::vector<int> SlotsOf(const std::vector<int>& unsorted) {
-  std::vector<int> slots = unsorted;
-  std::sort(slots.begin(), slots.end());
-  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
-  return slots;
-}
-
-}  // namespace
 
 std::vector<int> RunCatalogue::UndoSlots() const {
   std::vector<int> slots;
