@@ -225,6 +225,8 @@ TEST_F(Printing, TheQueueReceivesTheReportOnScreen) {
       << MadeSince(earlier).size() << " PDFs for " << jobs << " jobs";
   for (const QString& pdf : MadeSince(earlier)) {
     SCOPED_TRACE(pdf.toStdString());
+    // A PDF shows up as cups-pdf begins to write it: read once it has a page.
+    QTest::qWaitFor([&] { return PagesOf(pdf) > 0; }, 60000);
     EXPECT_EQ(PagesOf(pdf), 1);
   }
 }
