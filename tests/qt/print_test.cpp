@@ -226,7 +226,7 @@ TEST_F(Printing, TheQueueReceivesTheReportOnScreen) {
   for (const QString& pdf : MadeSince(earlier)) {
     SCOPED_TRACE(pdf.toStdString());
     // A PDF shows up as cups-pdf begins to write it: read once it has a page.
-    QTest::qWaitFor([&] { return PagesOf(pdf) > 0; }, 60000);
+    static_cast<void>(QTest::qWaitFor([&] { return PagesOf(pdf) > 0; }, 60000));
     EXPECT_EQ(PagesOf(pdf), 1);
   }
 }
