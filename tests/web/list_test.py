@@ -51,9 +51,11 @@ class Served(driving_page.PageDriver):
         # Ctrl+F is left to the browser: the list stays closed.
         self.driver.switch_to.active_element.send_keys(Keys.CONTROL, "f")
         self.assertFalse(self.list_open())
-        # Once the window is closed F4 opens no list.
+        # Once the window is closed F4 opens no list: the key given to whatever
+        # has the focus then (a control of the closed window, no longer one
+        # Selenium lets a key be sent to).
         self.click("BitBtn1")
-        self.driver.switch_to.active_element.send_keys(Keys.F4)
+        ActionChains(self.driver).send_keys(Keys.F4).perform()
         self.assertFalse(self.list_open())
 
     def test_f4_opens_no_list_over_an_error_box(self):
