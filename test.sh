@@ -53,7 +53,8 @@ native() {
   (cd "$ROOT/build" && ctest --output-on-failure --timeout 60 -j "$JOBS")
 }
 soft() {
-  configure_and_build "$ROOT/build-soft" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIZ_WITH_WINDOW=OFF \
+  configure_and_build "$ROOT/build-soft" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${TEST_BUILD_FLAGS[@]}" \
+    -DDIZ_WITH_WINDOW=OFF \
     -DDIZ_SOFT_EXTENDED=ON
   (cd "$ROOT/build-soft" && ctest --output-on-failure --timeout 60 -j "$JOBS")
 }

@@ -3,6 +3,11 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
+# The builds made only to be tested (the software arithmetic, the cross
+# builds, the sanitized one) optimised as the others but without full
+# debugging information, which took much of their compiling and linking;
+# the sanitized one keeps line tables for its reports' stacks.
+TEST_BUILD_FLAGS=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
 
 # Installs the Debian packages given that are not installed yet.
 ensure_packages() {

@@ -23,7 +23,7 @@ ensure_packages "${BASE_PACKAGES[@]}" "${packages[@]}"
 dir="$ROOT/build-$target"
 
 configure_and_build "$dir" --toolchain "$ROOT/cmake/$toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIZ_WITH_WINDOW=OFF
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIZ_WITH_WINDOW=OFF "${TEST_BUILD_FLAGS[@]}"
 if [ "$target" = windows ]; then
   # One Wine server for the whole run rather than one per test program, in the
   # build's own Wine prefix (made by the build's first Wine program, or here).
