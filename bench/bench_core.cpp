@@ -114,12 +114,18 @@ void BM_ParseInt(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseInt);
 
+// The model calibrated on the reference slot, with the engine the Recalc,
+// trace and report benchmarks compute (K84EF at load 0).
+void CalibratedOnK84EF(Tdiz& model) {
+  model.Calibrate(dvi_.slot(kReferenceSlot));
+  model.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
+}
+
 // On the x87, or on the software type in a build with DIZ_SOFT_EXTENDED (bench.sh runs both).
 void BM_Recalc(benchmark::State& state) {
   state.SetLabel(std::is_same_v<Extended, SoftExtended> ? "software extended" : "x87");
   Tdiz model;
-  model.Calibrate(dvi_.slot(kReferenceSlot));
-  model.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
+  CalibratedOnK84EF(model);
   for (auto _ : state) {
     model.Recalc();
     benchmark::ClobberMemory();
@@ -136,8 +142,7 @@ void BM_RecalcBeforeTrace(benchmark::State& state) {
   before.SetData(0, 121, 2750, 84, 180, 1, 70);
   before.Recalc();
   Tdiz model;
-  model.Calibrate(dvi_.slot(kReferenceSlot));
-  model.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
+  CalibratedOnK84EF(model);
   model.Recalc();
   EngineValues v;
   model.GetData(v);
@@ -159,8 +164,7 @@ void BM_RecalcTraced(benchmark::State& state) {
   ModelTrace trace;
   Tdiz model;
   model.SetTrace(&trace);
-  model.Calibrate(dvi_.slot(kReferenceSlot));
-  model.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
+  CalibratedOnK84EF(model);
   for (auto _ : state) {
     model.Recalc();
     benchmark::ClobberMemory();
@@ -183,8 +187,7 @@ BENCHMARK(BM_Explain)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildReport(benchmark::State& state) {
   Tdiz model;
-  model.Calibrate(dvi_.slot(kReferenceSlot));
-  model.SetData("K84EF", 0, 121, 2750, 84, 180, 1, 70);
+  CalibratedOnK84EF(model);
   model.Recalc();
   EngineValues v;
   model.GetData(v);
