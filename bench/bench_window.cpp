@@ -164,6 +164,14 @@ class PaintSeen : public QObject {
   }
 };
 
+// The calculator's window over run, shown, once it has its model.
+std::unique_ptr<diz::TmaindizForm> ShownWindow(diz::RunCatalogue& run) {
+  auto form = std::make_unique<diz::TmaindizForm>(run);
+  form->show();
+  while (!form->model()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return form;
+}
+
 // The list as Ctrl+F or F4 opens it beside the window the first time: its
 // window made, its 90 rows filled, shown, until its table has been painted.
 void BM_OpenCatalogueList(benchmark::State& state) {
@@ -172,9 +180,7 @@ void BM_OpenCatalogueList(benchmark::State& state) {
   int rows = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto form = std::make_unique<diz::TmaindizForm>(run);
-    form->show();
-    while (!form->model()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    auto form = ShownWindow(run);
     state.ResumeTiming();
     form->OpenCatalogueList();
     PaintSeen paint;
@@ -200,9 +206,7 @@ void BM_OpenExplanation(benchmark::State& state) {
   int lines = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto form = std::make_unique<diz::TmaindizForm>(run);
-    form->show();
-    while (!form->model()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    auto form = ShownWindow(run);
     form->SpinEdit1->setText(QStringLiteral("6"));
     form->Button1->click();
     state.ResumeTiming();
