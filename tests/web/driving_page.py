@@ -181,6 +181,7 @@ class DrivingPage:
             d.get(self.url + "icon.svg")  # the same origin, no open storage
             d.execute_async_script("""
                 const done = arguments[0];
+                localStorage.clear();
                 const r = indexedDB.deleteDatabase('dizel');
                 r.onsuccess = r.onerror = r.onblocked = () => done();""")
         d.get(self.url + "index.html")

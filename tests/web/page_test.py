@@ -171,15 +171,17 @@ class Page(driving_page.PageDriver):
     def test_decimal_mark_kept_by_language_and_asked_again(self):
         key = "dizel.decimalMark.en-US"
         kept = lambda: self.driver.execute_script("return localStorage.getItem(arguments[0])", key)
+        # The first opening asks Intl at once (nothing kept, no later asking
+        # that could overwrite the mark set below).
         self.open_page()
-        WebDriverWait(self.driver, 10).until(lambda d: kept() == ".")
+        self.assertEqual(kept(), ".")
         # A mark kept from an earlier opening is the one the page opens with;
         # Intl's, asked again once the page is idle, is kept for the next.
         self.driver.execute_script("localStorage.setItem(arguments[0], ',')", key)
-        self.open_page()
+        self.open_page(keep_storage=True)
         self.assertEqual(self.line(14), "коэффициент материала 140,4")
         WebDriverWait(self.driver, 10).until(lambda d: kept() == ".")
-        self.open_page()
+        self.open_page(keep_storage=True)
         self.assertEqual(self.lines(), FIRST_REPORT)
 
     def test_a_storage_that_fails_is_named_and_the_page_works_from_memory(self):
