@@ -64,6 +64,8 @@ def start_browser(language, downloads=None, profile=None, window=WINDOW, scrollb
     options.add_experimental_option("prefs", prefs)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    # A load that never ends fails its step, well before the test's own limit.
+    driver.set_page_load_timeout(60)
     if downloads:
         driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                {"behavior": "allow", "downloadPath": downloads})
