@@ -17,5 +17,5 @@ fi
 ensure_packages "${BASE_PACKAGES[@]}"
 # The window's program and its libraries only; ./test.sh builds the rest into
 # the same folder.
-configure_and_build_target "$ROOT/build" diz -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_and_build_target "$ROOT/build" diz -DCMAKE_BUILD_TYPE=RelWithDebInfo "${OPTIMISED_FLAGS[@]}"
 exec "$ROOT/build/diz"

@@ -49,7 +49,8 @@ stage() {
 
 native() {
   # The benchmarks are built with the rest, so they cannot rot, not run here.
-  configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIZ_WITH_BENCH=ON
+  configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${OPTIMISED_FLAGS[@]}" \
+    -DDIZ_WITH_BENCH=ON
   (cd "$ROOT/build" && ctest --output-on-failure --timeout 60 -j "$JOBS")
 }
 soft() {
@@ -59,12 +60,12 @@ soft() {
   (cd "$ROOT/build-soft" && ctest --output-on-failure --timeout 60 -j "$JOBS")
 }
 browser() {
-  build_web -DDIZ_WITH_TESTS=ON -DDIZ_DESKTOP_BUILD="$ROOT/build"
+  build_web -DDIZ_WITH_TESTS=ON -DDIZ_UNITY_TESTS=ON -DDIZ_DESKTOP_BUILD="$ROOT/build"
   # The browser's tests assert no timings, so they run side by side too.
   (cd "$ROOT/build-web" && ctest --output-on-failure --timeout 60 -j "$JOBS")
 }
 sanitized() {
-  build_sanitized -DDIZ_FUZZ_SECONDS="${DIZ_FUZZ_SECONDS:-10}"
+  build_sanitized -DDIZ_UNITY_TESTS=ON -DDIZ_FUZZ_SECONDS="${DIZ_FUZZ_SECONDS:-10}"
   (cd "$ROOT/build-san" && ctest --output-on-failure --timeout 60 -j "$JOBS")
 }
 

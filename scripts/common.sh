@@ -3,11 +3,16 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
-# The builds made only to be tested (the software arithmetic, the cross
-# builds, the sanitized one) optimised as the others but without full
-# debugging information, which took much of their compiling and linking;
-# the sanitized one keeps line tables for its reports' stacks.
-TEST_BUILD_FLAGS=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
+# Optimised but without full debugging information, which took much of the
+# compiling and linking: build/ (given by run.sh and test.sh alike, so that
+# neither recompiles what the other built) and the builds made only to be
+# tested. (The sanitized build keeps line tables for its reports' stacks; a
+# debugger's build is one's own: cmake -B build-debug -DCMAKE_BUILD_TYPE=Debug.)
+OPTIMISED_FLAGS=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
+# The builds made only to be tested (the software arithmetic, the cross builds;
+# the sanitized and the browser's take the second flag themselves) also compile
+# the many-file suites as unity builds (tests/suites.cmake).
+TEST_BUILD_FLAGS=("${OPTIMISED_FLAGS[@]}" -DDIZ_UNITY_TESTS=ON)
 
 # Installs the Debian packages given that are not installed yet.
 ensure_packages() {

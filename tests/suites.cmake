@@ -46,5 +46,18 @@ set(DIZ_OS_SUITES
   model/extended_test.cpp
 )
 
+# With DIZ_UNITY_TESTS, a many-file suite's target is compiled as CMake's unity
+# build, a few of its files to one source: from nothing in about half the time,
+# since GoogleTest's and the standard library's headers are read once a batch,
+# but an edit recompiles its whole batch, so the scripts' test-only builds use
+# it and the everyday build/ does not. The files of a suite then share their
+# batch's anonymous namespace: a helper used by several goes into a header of
+# tests/ (tests/doubles.h), one of a file's own has a name the others do not use.
+function(diz_unity_suite target)
+  if(DIZ_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+  endif()
+endfunction()
+
 list(TRANSFORM DIZ_OS_FREE_SUITES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 list(TRANSFORM DIZ_OS_SUITES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

@@ -14,17 +14,17 @@
 #include "catalogue/catalogue_file.h"
 #include "errors/errors.h"
 #include "tests/catalogue_image.h"
+#include "tests/doubles.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
 namespace {
 
 using testing_support::Image;
+using testing_support::kInf;
+using testing_support::kNaN;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr const char* kHeader = "slot,nazv,obor0,moch0,DD,SS,mat,bb\n";
 
 // ---- the export
@@ -110,7 +110,7 @@ Catalogue Random(unsigned seed) {
       if (c == '\0') c = '0';
     }
     for (double* v : {&r.obor0, &r.moch0, &r.DD, &r.SS}) {
-      if (std::isnan(*v)) *v = kNan;
+      if (std::isnan(*v)) *v = kNaN;
     }
   }
   return cat;
@@ -133,7 +133,7 @@ const std::vector<Sample>& Samples() {
        [] {
          return Cycling({"Z"},
                         {-0.0, 0.0, 5e-324, -2.2250738585072009e-308, 2.2250738585072014e-308,
-                         1.7976931348623157e308, -1.7976931348623157e308, kInf, -kInf, kNan});
+                         1.7976931348623157e308, -1.7976931348623157e308, kInf, -kInf, kNaN});
        }},
       {"names that need quotes",
        [] {

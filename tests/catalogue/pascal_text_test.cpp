@@ -11,6 +11,7 @@
 #include "catalogue/export.h"
 #include "tests/catalogue/export_cases.h"
 #include "tests/child_process.h"
+#include "tests/doubles.h"
 #include "tests/temp_dir.h"
 
 namespace diz {
@@ -18,6 +19,8 @@ namespace {
 
 using testing_support::HardCatalogue;
 using testing_support::kFirstValueSlot;
+using testing_support::kInf;
+using testing_support::kNaN;
 using testing_support::NameCases;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
@@ -25,8 +28,6 @@ using testing_support::ValueCases;
 using testing_support::WriteBytes;
 
 constexpr double kMax = std::numeric_limits<double>::max();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A record as the generator reads it: a name, the reals, the codes, every other byte zero.
 tdvidiz Rec(std::string_view name, double obor0, double moch0, double DD, double SS,

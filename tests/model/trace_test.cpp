@@ -18,7 +18,7 @@
 namespace diz {
 namespace {
 
-std::string F(double v) {
+std::string Formatted(double v) {
   return FormatNum(v, '.');
 }
 
@@ -27,7 +27,7 @@ TEST(Trace, HeaderExampleHolds) {
   Tdiz diz;
   diz.SetTrace(&trace);
   diz.Calibrate(dvi_.slot(kReferenceSlot));
-  EXPECT_EQ(F(trace.calibration.value(ModelStep::kKMom)), "22.1642560256858");
+  EXPECT_EQ(Formatted(trace.calibration.value(ModelStep::kKMom)), "22.1642560256858");
   EXPECT_EQ(trace.calibration.value(ModelStep::kKMom), diz.k_mom_value());
   trace.slot = 1;
   diz.SetData("K84EF", 2, 121, 2750, 84, 180, 1, 70);
@@ -39,7 +39,7 @@ TEST(Trace, HeaderExampleHolds) {
   EXPECT_EQ(from.nazv, "RND90");
   EXPECT_EQ(from.mat, 0);
   EXPECT_EQ(from.value, 131.5);
-  EXPECT_EQ(F(trace.engine.value(ModelStep::kTSud)), "258.430075289755");
+  EXPECT_EQ(Formatted(trace.engine.value(ModelStep::kTSud)), "258.430075289755");
 
   diz.SetData("K84EF", 0, 0, 2750, 84, 180, 1, 70);
   EXPECT_THROW(diz.Recalc(), ZeroDivideError);
@@ -69,7 +69,7 @@ TEST(Trace, HoldsEveryValueTheModelStored) {
     EXPECT_EQ(c.value(ModelStep::kTDv), reference.t_dv);
     EXPECT_EQ(c.value(ModelStep::kKMat), reference.k_mat);
     EXPECT_EQ(c.in.nazv, "RND90");
-    EXPECT_EQ(F(c.in.moch0) + " " + F(c.in.SS) + " " + std::to_string(c.in.grup), "2900 155 50");
+    EXPECT_EQ(Formatted(c.in.moch0) + " " + Formatted(c.in.SS) + " " + std::to_string(c.in.grup), "2900 155 50");
 
     trace.slot = 32;
     d.SetData("10SSF", code, 118, 2900, 160, 90, 1, 80);
@@ -100,7 +100,7 @@ TEST(Trace, HoldsEveryValueTheModelStored) {
     // The moment of inertia before scaling, which the scaled one was made of.
     const Extended::Scope scope;
     EXPECT_EQ((Extended(e.k_mom) * e.value(ModelStep::kMomIn0)).ToDouble(), v.mom_in);
-    EXPECT_EQ(F(e.value(ModelStep::kTorque)), "17601.5254237288");
+    EXPECT_EQ(Formatted(e.value(ModelStep::kTorque)), "17601.5254237288");
   }
 }
 
@@ -182,7 +182,7 @@ TEST(Trace, KeptMaterialCoefficientNamesItsOrigin) {
     d.Recalc();
     const KMatOrigin& from = trace.engine.k_mat_from;
     return std::to_string(static_cast<int>(from.source)) + " " + std::to_string(from.slot) + " " +
-           from.nazv + " " + std::to_string(from.mat) + " " + F(from.value);
+           from.nazv + " " + std::to_string(from.mat) + " " + Formatted(from.value);
   };
   EXPECT_EQ(run(7, "A", 2), "1 6 RND90 0 131.5");
   EXPECT_EQ(trace.engine.value(ModelStep::kKMat), 131.5);

@@ -139,7 +139,7 @@ struct Engine {
   std::uint8_t bb, grup;
 };
 
-struct Case {
+struct ExplanationCase {
   const char* what;
   std::function<void(tdvidiz&)> reference;  // a change to slot 6 before the calibration
   std::vector<Engine> engines;
@@ -166,7 +166,7 @@ const std::vector<std::string> kKeptAfterCode0 = {
 TEST(Explanation, CasesSaidPlainly) {
   const auto none = [](tdvidiz&) {};
   const Engine k98gf{5, "K98GF", 0, 103, 4070, 98, 200, 1, 50};
-  const std::vector<Case> cases = {
+  const std::vector<ExplanationCase> cases = {
       {"material code 0",
        none,
        {kRnd90},
@@ -314,7 +314,7 @@ TEST(Explanation, CasesSaidPlainly) {
        {},
        {}},
   };
-  for (const Case& c : cases) {
+  for (const ExplanationCase& c : cases) {
     Catalogue cat = dvi_;
     c.reference(cat.slot(kReferenceSlot));
     ModelTrace trace;

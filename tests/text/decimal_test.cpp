@@ -14,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/doubles.h"
+
 namespace diz {
 namespace {
+
+using testing_support::FromBits;
 
 std::string Text(const DecimalDigits& d) {
   return std::to_string(d.significand) + "E" + std::to_string(d.exponent) + " (" +
@@ -25,12 +29,6 @@ std::string Text(const DecimalDigits& d) {
 std::string Digits(double v) {
   const DecimalDigits d = EighteenDigits(v);
   return std::to_string(d.significand) + "E" + std::to_string(d.exponent);
-}
-
-double FromBits(std::uint64_t b) {
-  double v;
-  std::memcpy(&v, &b, sizeof v);
-  return v;
 }
 
 // The C library's correctly rounded digits, printed and taken apart.

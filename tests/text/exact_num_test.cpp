@@ -11,22 +11,14 @@
 #include <random>
 #include <string>
 
+#include "tests/doubles.h"
+
 namespace diz {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-std::uint64_t Bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-double FromBits(std::uint64_t b) {
-  double v;
-  std::memcpy(&v, &b, sizeof v);
-  return v;
-}
+using testing_support::BitsOf;
+using testing_support::FromBits;
+using testing_support::kInf;
 
 TEST(ExactNum, HeaderExampleHolds) {
   EXPECT_EQ(ExactNumText(122), "122");
@@ -98,7 +90,7 @@ TEST(ExactNum, ShortestTextReadsBackBitForBit) {
       const std::string text = ExactNumText(v, mark);
       double back = 0;
       ASSERT_EQ(ReadExactNum(text, mark, back), ExactNum::kNumber) << text;
-      ASSERT_EQ(Bits(back), Bits(v)) << text;
+      ASSERT_EQ(BitsOf(back), BitsOf(v)) << text;
     }
     // The significant digits: from the first to the last nonzero one.
     const std::string text = ExactNumText(v);
@@ -165,7 +157,7 @@ TEST(ExactNum, ReadsNumbersOnly) {
   }
   double v = 0;
   EXPECT_EQ(ReadExactNum("NaN", '.', v), ExactNum::kNumber);
-  EXPECT_EQ(Bits(v), Bits(std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_EQ(BitsOf(v), BitsOf(std::numeric_limits<double>::quiet_NaN()));
 }
 
 }  // namespace

@@ -454,16 +454,18 @@ class SingleFileDriver(DrivingPage, unittest.TestCase):
         return self.wait_ready()
 
 
-def main(more_paths=()):
+def main(more_paths=(), more_options=None):
     """Runs the tests of the script started: --page, --desktop and the
-    more_paths read into ARGS, made absolute; the other arguments go to
-    unittest."""
+    more_paths read into ARGS, made absolute, more_options (a name and its
+    default each) as they are given; the other arguments go to unittest."""
     global ARGS
     script = sys.modules["__main__"]
     parser = argparse.ArgumentParser(description=script.__doc__.splitlines()[0])
     names = ["page", "desktop", *more_paths]
     for name in names:
         parser.add_argument("--" + name, required=True)
+    for name, default in (more_options or {}).items():
+        parser.add_argument("--" + name, default=default)
     ARGS, rest = parser.parse_known_args()
     for name in names:
         setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))

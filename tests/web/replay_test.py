@@ -2,7 +2,11 @@
 """The operator's cases (tests/replay/cases.txt) replayed in the page, in
 headless Chromium, against the desktop program's replay of the same table.
 
-    replay_test.py --page BUILD-WEB/web --desktop BUILD --out FOLDER [unittest options]
+    replay_test.py --page BUILD-WEB/web --desktop BUILD --out FOLDER [--part K/N]
+                   [unittest options]
+
+--part K/N replays the table's K-th, (K+N)-th, ... cases only, so that N
+runs side by side, each in a browser of its own, replay the whole table.
 
 Each case runs in a fresh page (an empty storage: the built-in catalogue),
 its separator the decimal mark of the browser's language (a browser started
@@ -262,7 +266,8 @@ class PageReplay(driving_page.PageDriver):
         self.assertTrue(self.el("Closed").is_displayed())
 
     def test_cases_give_the_desktops_results(self):
-        table = cases.read_cases(driving_page.CASES)
+        part, parts = (int(n) for n in driving_page.ARGS.part.split("/"))
+        table = cases.read_cases(driving_page.CASES)[part - 1::parts]
         for case in table:
             with self.subTest(case=case.name):
                 self.use_separator(case.separator)
@@ -285,10 +290,10 @@ class PageReplay(driving_page.PageDriver):
                 self.assertEqual(answers, [], "answers that no dialog took")
                 self.results(boxes)
         # Every box captioned after the module's file, diz.js.
-        self.assertEqual(set(self.box_captions), {"diz"})
+        self.assertLessEqual(set(getattr(self, "box_captions", [])), {"diz"})
         self.assertEqual(cases.compare(self.reference, os.path.join(self.out, "page"),
                                        [c.name for c in table]), [])
 
 
 if __name__ == "__main__":
-    driving_page.main(more_paths=["out"])
+    driving_page.main(more_paths=["out"], more_options={"part": "1/1"})
