@@ -58,6 +58,11 @@ class TempDir {
   const std::filesystem::path& path() const {
     return path_;
   }
+  // How many files and folders it holds (not counting theirs).
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_),
+                                                  std::filesystem::directory_iterator()));
+  }
 
  private:
   std::filesystem::path path_;

@@ -362,11 +362,6 @@ std::size_t Find(const std::vector<Record>& calls, std::size_t from, Call call,
   return calls.size();
 }
 
-std::size_t Entries(const fs::path& dir) {
-  return static_cast<std::size_t>(
-      std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
-
 // The order of a replace's calls: every write of the temporary file, then its
 // sync, and only then its name (the link of the unnamed file) and the rename;
 // after the rename the folder's sync, which makes the rename last.
@@ -422,7 +417,7 @@ TEST(SaveCallOrder, ContentOnDiskBeforeItsNameAndTheFolderSyncedAfterTheRename) 
     EXPECT_LT(folder_sync, calls.size()) << "the folder is not synced after the rename";
 #endif
     EXPECT_EQ(ReadBytes(file), Image(dvi_));
-    EXPECT_EQ(Entries(dir.path()), 1u);
+    EXPECT_EQ(dir.entries(), 1u);
   }
 }
 
@@ -457,7 +452,7 @@ TEST(SaveCallOrder, NamedTemporaryFileIsRemovedWhereverTheSaveFails) {
       ASSERT_EQ(session.injected(), 2);
     }
     EXPECT_EQ(ReadBytes(file), "old");
-    EXPECT_EQ(Entries(dir.path()), 1u) << "the named temporary file was left";
+    EXPECT_EQ(dir.entries(), 1u) << "the named temporary file was left";
   }
 #endif
 }

@@ -69,7 +69,8 @@ TEST(Trace, HoldsEveryValueTheModelStored) {
     EXPECT_EQ(c.value(ModelStep::kTDv), reference.t_dv);
     EXPECT_EQ(c.value(ModelStep::kKMat), reference.k_mat);
     EXPECT_EQ(c.in.nazv, "RND90");
-    EXPECT_EQ(Formatted(c.in.moch0) + " " + Formatted(c.in.SS) + " " + std::to_string(c.in.grup), "2900 155 50");
+    EXPECT_EQ(Formatted(c.in.moch0) + " " + Formatted(c.in.SS) + " " + std::to_string(c.in.grup),
+              "2900 155 50");
 
     trace.slot = 32;
     d.SetData("10SSF", code, 118, 2900, 160, 90, 1, 80);

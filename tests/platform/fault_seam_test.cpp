@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +19,6 @@
 namespace diz {
 namespace {
 
-namespace fs = std::filesystem;
 using os::faults::Call;
 using os::faults::Record;
 using os::faults::Session;
@@ -33,11 +31,6 @@ std::vector<Call> Kinds(const std::vector<Record>& calls) {
   std::vector<Call> kinds;
   for (const Record& r : calls) kinds.push_back(r.call);
   return kinds;
-}
-
-std::size_t Entries(const fs::path& dir) {
-  return static_cast<std::size_t>(
-      std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
 TEST(FaultSeam, HeaderExample) {
@@ -62,7 +55,7 @@ TEST(FaultSeam, HeaderExample) {
     calls = session.calls();
   }
   EXPECT_EQ(ReadBytes(file), "old");
-  EXPECT_EQ(Entries(dir.path()), 1u);
+  EXPECT_EQ(dir.entries(), 1u);
 #ifdef _WIN32
   // The check that the file may be written, the temporary file, its writes.
   const std::vector<Call> expected = {Call::kOpen,  Call::kClose, Call::kOpen, Call::kWrite,
