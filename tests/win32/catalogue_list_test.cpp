@@ -46,14 +46,6 @@ using win32::ListViewColumn;
 // The ways the window opens.
 enum class OpenBy { kF4, kCtrlF, kSlotMenu };
 
-// The context menu of a control, as a right click opens it.
-void OpenContextMenu(HWND control) {
-  RECT r{};
-  GetWindowRect(control, &r);
-  PostMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control),
-               MAKELPARAM(r.left + 4, r.top + 4));
-}
-
 // The list window that the way opens; nullptr when none came.
 HWND OpenList(WindowDriver& w, OpenBy how) {
   switch (how) {

@@ -35,13 +35,6 @@ std::vector<std::wstring> Shown(WindowDriver& w) {
   return texts;
 }
 
-void OpenContextMenu(HWND control) {
-  RECT r{};
-  GetWindowRect(control, &r);
-  PostMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control),
-               MAKELPARAM(r.left + 20, r.top + 20));
-}
-
 TEST(Explanation, OpensByF1FollowsTheReportAndClosesByEscape) {
   TempDir dir;
   WindowDriver w(DIZ_EXE, {}, dir.path().string());

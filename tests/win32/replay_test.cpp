@@ -108,15 +108,6 @@ void AnswerFileDialog(WindowDriver& w, HWND dialog, const fs::path& path) {
   return ::testing::AssertionSuccess();
 }
 
-// A control's context menu opened as a right click opens it, the focus left
-// where it was.
-void OpenContextMenu(HWND control) {
-  RECT r{};
-  GetWindowRect(control, &r);
-  PostMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control),
-               MAKELPARAM(r.left + 20, r.top + 20));
-}
-
 void OpenReportMenu(WindowDriver& w) {
   OpenContextMenu(w.Item("Memo1"));
 }

@@ -46,6 +46,13 @@ RECT PlaceOf(HWND control) {
   return r;
 }
 
+void OpenContextMenu(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  PostMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control),
+               MAKELPARAM(r.left + 4, r.top + 4));
+}
+
 bool Eventually(const std::function<bool()>& holds) {
   for (int i = 0; i < 3000; ++i) {
     if (holds()) return true;

@@ -43,6 +43,10 @@ double SavedStroke(const TempDir& dir);
 // A control's place and size in its window's client area.
 RECT PlaceOf(HWND control);
 
+// A control's context menu opened as a right click inside it opens it, the
+// focus left where it was.
+void OpenContextMenu(HWND control);
+
 // Whether holds() comes true within 30 s.
 bool Eventually(const std::function<bool()>& holds);
 
