@@ -27,6 +27,38 @@ std::wstring ClassOf(HWND hwnd) {
   return name;
 }
 
+// Why the probe is not in a program that started no thread of the probe's.
+constexpr char kProbeNotTaken[] = "the program started no thread of the probe's within 30 s";
+
+// CreateRemoteThread, given up after 30 s (nullptr then). Under Wine it
+// waits for a thread of the program to start the new one; a program whose
+// threads hung or ended (now and then Wine's own heap in the program is found
+// corrupt, and glibc aborts the thread) starts none, and the call would wait
+// for ever. The waiting call keeps its own handle of the process and returns
+// once the process is ended.
+HANDLE StartRemoteThread(HANDLE process, LPTHREAD_START_ROUTINE start, void* arg) {
+  struct Call {
+    HANDLE process = nullptr;
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<HANDLE> thread = nullptr;
+    ~Call() {
+      if (process) CloseHandle(process);
+      if (done) CloseHandle(done);
+    }
+  };
+  auto call = std::make_shared<Call>();
+  if (!call->done || !DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(),
+                                      &call->process, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
+  }
+  std::thread([call, start, arg] {
+    call->thread = CreateRemoteThread(call->process, nullptr, 0, start, arg, 0, nullptr);
+    SetEvent(call->done);
+  }).detach();
+  if (WaitForSingleObject(call->done, 30000) != WAIT_OBJECT_0) return nullptr;
+  return call->thread;
+}
+
 struct Search {
   DWORD pid;
   const wchar_t* caption;
@@ -632,10 +664,13 @@ RemoteProbe::RemoteProbe(DWORD pid)
   WriteProcessMemory(process_, buffer_, path.c_str(), bytes, nullptr);
   const auto load = reinterpret_cast<LPTHREAD_START_ROUTINE>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
-  if (HANDLE thread = CreateRemoteThread(process_, nullptr, 0, load, buffer_, 0, nullptr)) {
-    WaitForSingleObject(thread, 30000);
-    CloseHandle(thread);
+  HANDLE thread = StartRemoteThread(process_, load, buffer_);
+  if (!thread) {
+    failure_ = kProbeNotTaken;
+    return;
   }
+  WaitForSingleObject(thread, 30000);
+  CloseHandle(thread);
   HMODULE modules[512];
   DWORD needed = 0;
   if (EnumProcessModulesEx(process_, modules, sizeof modules, &needed, LIST_MODULES_ALL)) {
@@ -651,7 +686,8 @@ RemoteProbe::RemoteProbe(DWORD pid)
 
 RemoteProbe::~RemoteProbe() {
   if (hook_) UnhookWindowsHookEx(hook_);
-  if (buffer_) VirtualFreeEx(process_, buffer_, 0, MEM_RELEASE);
+  // (A program that started no thread of the probe's would not free it either.)
+  if (buffer_ && failure_ != kProbeNotTaken) VirtualFreeEx(process_, buffer_, 0, MEM_RELEASE);
   if (process_) CloseHandle(process_);
   if (local_) FreeLibrary(local_);
 }
@@ -685,8 +721,8 @@ bool RemoteProbe::Call(const char* function, void* io, std::size_t size) const {
   const std::uintptr_t there = There(function);
   if (!there) return false;
   if (io) WriteProcessMemory(process_, buffer_, io, size, nullptr);
-  HANDLE thread = CreateRemoteThread(
-      process_, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(there), buffer_, 0, nullptr);
+  HANDLE thread =
+      StartRemoteThread(process_, reinterpret_cast<LPTHREAD_START_ROUTINE>(there), buffer_);
   if (!thread) return false;
   DWORD code = 1;
   if (WaitForSingleObject(thread, 30000) == WAIT_OBJECT_0) GetExitCodeThread(thread, &code);

@@ -189,9 +189,11 @@ class WindowDriver {
 
  private:
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  // Declared before the program, so let go after it: a program that hung is
+  // ended before the probe frees its memory there (which would wait on it).
+  std::unique_ptr<RemoteProbe> probe_;
   ChildProcess child_;
   std::chrono::milliseconds report_after_{0};
-  std::unique_ptr<RemoteProbe> probe_;
   HWND window_ = nullptr;
   DWORD thread_ = 0;
   std::string failure_;
