@@ -4,7 +4,8 @@
 //   SaveCatalogue(dvi_, "DVI.Tex");
 //   testing_support::ReadBytes("DVI.Tex") == testing_support::Image(dvi_)
 //
-// And a store of one changed member, as a test makes one:
+// And a catalogue or a store of one changed member, as a test makes one:
+//   WithStroke(dvi_, 5, 555.0)               // dvi_ with slot 5's stroke 555
 //   StoreWith(run, 3, &tdvidiz::DD, 50.0);   // slot 3 with its bore 50, stored
 #pragma once
 
@@ -17,6 +18,11 @@ namespace diz::testing_support {
 
 inline std::string Image(const Catalogue& cat) {
   return std::string(reinterpret_cast<const char*>(cat.bytes()), Catalogue::kBytes);
+}
+
+inline Catalogue WithStroke(Catalogue cat, int k, double stroke) {
+  cat.slot(k).SS = stroke;
+  return cat;
 }
 
 template <class T>

@@ -39,6 +39,7 @@ namespace fs = std::filesystem;
 using testing_support::Image;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
+using testing_support::WithStroke;
 using testing_support::WriteBytes;
 
 // A catalogue image that exercises every byte: non-zero gaps, stale name bytes,
@@ -339,11 +340,6 @@ TEST_F(CatalogueFile, SaveKeepsPermissionsAndSymbolicLinks) {
   EXPECT_EQ(fs::status(real).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 #endif
-}
-
-Catalogue WithStroke(Catalogue cat, int k, double stroke) {
-  cat.slot(k).SS = stroke;
-  return cat;
 }
 
 TEST(MergeStoredSlots, HeaderExample) {

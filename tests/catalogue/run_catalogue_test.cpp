@@ -23,12 +23,8 @@ namespace fs = std::filesystem;
 using testing_support::Image;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
+using testing_support::WithStroke;
 using testing_support::WriteBytes;
-
-Catalogue WithStroke(Catalogue cat, int k, double stroke) {
-  cat.slot(k).SS = stroke;
-  return cat;
-}
 
 class Run : public testing::Test {
  protected:
