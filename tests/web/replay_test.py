@@ -5,8 +5,9 @@ headless Chromium, against the desktop program's replay of the same table.
     replay_test.py --page BUILD-WEB/web --desktop BUILD --out FOLDER [--part K/N]
                    [unittest options]
 
---part K/N replays the table's K-th, (K+N)-th, ... cases only, so that N
-runs side by side, each in a browser of its own, replay the whole table.
+--part K/N replays the table's K-th, (K+N)-th, ... cases only (written to
+FOLDER/cases.txt, and replayed so on the desktop too), so that N runs side by
+side, each in a browser of its own, replay the whole table.
 
 Each case runs in a fresh page (an empty storage: the built-in catalogue),
 its separator the decimal mark of the browser's language (a browser started
@@ -66,6 +67,21 @@ def pdf_text(pdf):
     return [line for line in run.stdout.decode().split("\n") if line.strip()]
 
 
+def write_part(table, part, parts, path):
+    """Writes to path the table with its part-th, (part+parts)-th, ... cases
+    only (the lines before its first case kept); gives path."""
+    with open(table, encoding="utf-8", newline="") as f:
+        lines = f.read().split("\n")
+    blocks = [[]]
+    for line in lines:
+        if line.startswith("case "):
+            blocks.append([])
+        blocks[-1].append(line)
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write("\n".join(sum([blocks[0]] + blocks[1:][part - 1::parts], [])))
+    return path
+
+
 class PageReplay(driving_page.PageDriver):
     @classmethod
     def setUpClass(cls):
@@ -73,7 +89,12 @@ class PageReplay(driving_page.PageDriver):
         cls.browsers = {".": cls.driver}
         cls.out = driving_page.ARGS.out
         shutil.rmtree(cls.out, ignore_errors=True)
-        cls.reference = driving_page.replay_on_desktop(driving_page.CASES,
+        os.makedirs(cls.out)
+        # This run's cases, replayed on the desktop too.
+        part, parts = (int(n) for n in driving_page.ARGS.part.split("/"))
+        cls.table = write_part(driving_page.CASES, part, parts,
+                               os.path.join(cls.out, "cases.txt"))
+        cls.reference = driving_page.replay_on_desktop(cls.table,
                                                        os.path.join(cls.out, "desktop"))
 
     @classmethod
@@ -266,8 +287,7 @@ class PageReplay(driving_page.PageDriver):
         self.assertTrue(self.el("Closed").is_displayed())
 
     def test_cases_give_the_desktops_results(self):
-        part, parts = (int(n) for n in driving_page.ARGS.part.split("/"))
-        table = cases.read_cases(driving_page.CASES)[part - 1::parts]
+        table = cases.read_cases(self.table)
         for case in table:
             with self.subTest(case=case.name):
                 self.use_separator(case.separator)
